@@ -1,0 +1,75 @@
+#pragma once
+// The two kinds of list item, picture and gap, behind one interface.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "picture/u256bmp.h"
+
+class TItemBaseObject {
+ public:
+  virtual ~TItemBaseObject() = default;
+  // Row text as Shift-JIS bytes, fixed-width columns counted in bytes.
+  virtual std::string GetText();
+  // Opens the item's settings dialog (through the registered TItemEditor).
+  virtual void Edit();
+  virtual bool IsValid();
+  virtual bool IsAnim();
+  virtual int32_t GetNumColors();
+  virtual void SetColorOffset(int32_t Offset);
+
+  std::string Message;  // UTF-8
+
+ protected:
+  TItemBaseObject() = default;
+};
+
+class TBmpItemObject : public TItemBaseObject {
+ public:
+  // Loads, checks and compacts FileName; IsValid tells whether that worked.
+  explicit TBmpItemObject(const std::string& FileName);
+
+  std::string GetText() override;
+  void Edit() override;
+  bool IsValid() override;
+  bool IsAnim() override;
+  int32_t GetNumColors() override;
+  void SetColorOffset(int32_t Offset) override;
+
+  std::string GetFileName() const;
+
+  const std::unique_ptr<T256BmpObject> Bmp;  // owned, never replaced
+};
+
+class TOfsItemObject : public TItemBaseObject {
+ public:
+  TOfsItemObject() = default;
+
+  std::string GetText() override;
+  void Edit() override;
+  bool IsValid() override;
+  bool IsAnim() override;
+  int32_t GetNumColors() override;
+  void SetColorOffset(int32_t Offset) override;
+
+  int32_t NumColors = 1;
+  bool Anim = false;
+  int32_t ColorOffset = 0;
+};
+
+// The settings dialogs, provided by the user interface. Each call shows its dialog
+// modally and, on OK, writes the confirmed values into the picture or the gap. A
+// conversion error of typed text (EConvertError) leaves the call as an exception.
+class TItemEditor {
+ public:
+  virtual ~TItemEditor() = default;
+  virtual void EditPicture(T256BmpObject& Bmp) = 0;
+  virtual void EditGap(TOfsItemObject& Gap) = 0;
+};
+
+// Registers the dialogs; nullptr (the default) makes Edit do nothing.
+void SetItemEditor(TItemEditor* Editor);
+TItemEditor* GetItemEditor();
+
+// A row text (Shift-JIS bytes) decoded for display.
+std::string RowTextToUtf8(const std::string& SjisRow);

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds and runs every test: the plain build with all tests (core and windows,
+# offscreen), the same tests under AddressSanitizer and UndefinedBehaviorSanitizer,
+# and a bounded run of the BMP loader's fuzz target.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+JOBS=${JOBS:-$(nproc)}
+FUZZ_SECONDS=${FUZZ_SECONDS:-60}
+export QT_QPA_PLATFORM=offscreen
+
+echo "== plain build and tests"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$JOBS"
+ctest --test-dir build --output-on-failure -j"$JOBS"
+
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DMIRELU_SANITIZE=ON -DMIRELU_BUILD_BENCH=OFF >/dev/null
+cmake --build build-asan -j"$JOBS"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0 \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build-asan --output-on-failure -j"$JOBS"
+
+if command -v clang++ >/dev/null; then
+  echo "== fuzz: LoadFromFile for ${FUZZ_SECONDS}s"
+  cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DMIRELU_BUILD_FUZZ=ON -DMIRELU_BUILD_UI=OFF -DMIRELU_BUILD_TESTS=OFF -DMIRELU_BUILD_BENCH=OFF >/dev/null
+  cmake --build build-fuzz -j"$JOBS" --target fuzz_load_bmp
+  bash fuzz/run.sh build-fuzz/fuzz/fuzz_load_bmp "$FUZZ_SECONDS"
+fi
+echo "== all tests passed"
