@@ -1,0 +1,119 @@
+#include "items/uItms.h"
+
+#include <cstdio>
+#include <string_view>
+
+#include "platform/sjis.h"
+#include "platform/strtoint.h"
+
+namespace {
+
+// Row columns, in Shift-JIS bytes. Every row's animation text starts at byte 55 so
+// that the columns line up in the list's fixed-pitch font.
+constexpr size_t kNameColumn = 23;         // a name of this length or more is shortened
+constexpr size_t kNameTail = 20;           // bytes of a long name that stay visible
+constexpr size_t kColorColumn = 9;         // "色数=" and 4 bytes of number
+constexpr size_t kTransparentColumn = 11;  // "透明色=" and 4 bytes of number
+constexpr size_t kGapColumn = 13;          // "隙間色数=" and 4 bytes of number
+constexpr size_t kGapFiller = 42;          // spaces between the gap count and its animation text
+
+// The captions of the row columns as Shift-JIS bytes.
+constexpr std::string_view kColorCaption = "\x90\x46\x90\x94=";                      // 色数=
+constexpr std::string_view kTransparentCaption = "\x93\xA7\x96\xBE\x90\x46=";        // 透明色=
+constexpr std::string_view kMaskCaption = "\x95\x5C\x8E\xA6\xCB\xDF\xB8\xBE\xD9=";   // 表示ﾋﾟｸｾﾙ=
+constexpr std::string_view kGapCaption = "\x8C\x84\x8A\xD4\x90\x46\x90\x94=";        // 隙間色数=
+constexpr std::string_view kAnimOn = "\xB1\xC6\xD2\x82\xB7\x82\xE9";                 // ｱﾆﾒする
+constexpr std::string_view kAnimOff = "\xB1\xC6\xD2\x82\xB5\x82\xC8\x82\xA2";        // ｱﾆﾒしない
+
+TItemEditor* RegisteredEditor = nullptr;
+
+// Caption, the number in decimal, then Padding spaces, cut to Width bytes.
+std::string NumberColumn(std::string_view Caption, int32_t Value, size_t Padding, size_t Width) {
+  std::string column(Caption);
+  column += std::to_string(Value);
+  column.append(Padding, ' ');
+  column.resize(Width);
+  return column;
+}
+
+std::string NameColumn(const std::string& Utf8Name) {
+  std::string name = Utf8ToSjis(Utf8Name);
+  if (name.size() < kNameColumn) {
+    name.resize(kNameColumn, ' ');
+    return name;
+  }
+  // The cut is made at a byte position, even inside a double-byte character.
+  return ".." + name.substr(name.size() - kNameTail) + " ";
+}
+
+std::string HexUpper(int32_t Value) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%X", static_cast<unsigned>(static_cast<uint32_t>(Value)));
+  return buffer;
+}
+
+std::string AnimText(bool Anim) { return std::string(Anim ? kAnimOn : kAnimOff); }
+
+}  // namespace
+
+// The base: an item of no kind, never listed.
+std::string TItemBaseObject::GetText() { return std::string(); }
+void TItemBaseObject::Edit() {}
+bool TItemBaseObject::IsValid() { return false; }
+bool TItemBaseObject::IsAnim() { return false; }
+int32_t TItemBaseObject::GetNumColors() { return 0; }
+void TItemBaseObject::SetColorOffset(int32_t) {}
+
+TBmpItemObject::TBmpItemObject(const std::string& FileName)
+    : Bmp(std::make_unique<T256BmpObject>(FileName)) {
+  Message = Bmp->Message;
+}
+
+std::string TBmpItemObject::GetText() {
+  std::string row = NameColumn(Bmp->FileName);
+  row += NumberColumn(kColorCaption, GetNumColors(), 5, kColorColumn);
+  row += NumberColumn(kTransparentCaption, Bmp->Transparent, 5, kTransparentColumn);
+  row += kMaskCaption;
+  row += HexUpper(Bmp->ShowMask);
+  row += ' ';
+  row += AnimText(Bmp->Anim);
+  return row;
+}
+
+void TBmpItemObject::Edit() {
+  if (TItemEditor* editor = GetItemEditor()) editor->EditPicture(*Bmp);
+}
+
+bool TBmpItemObject::IsValid() { return Bmp->Loaded; }
+bool TBmpItemObject::IsAnim() { return Bmp->Anim; }
+
+// The transparent index takes no entry in the composite. Any index up to 255, a
+// negative one included, counts as set.
+int32_t TBmpItemObject::GetNumColors() {
+  return Bmp->Transparent > 255 ? Bmp->NumColors : WrapSub(Bmp->NumColors, 1);
+}
+
+void TBmpItemObject::SetColorOffset(int32_t Offset) { Bmp->ColorOffset = Offset; }
+
+std::string TBmpItemObject::GetFileName() const { return Bmp->FileName; }
+
+std::string TOfsItemObject::GetText() {
+  std::string row = NumberColumn(kGapCaption, NumColors, 8, kGapColumn);
+  row.append(kGapFiller, ' ');
+  row += AnimText(Anim);
+  return row;
+}
+
+void TOfsItemObject::Edit() {
+  if (TItemEditor* editor = GetItemEditor()) editor->EditGap(*this);
+}
+
+bool TOfsItemObject::IsValid() { return true; }
+bool TOfsItemObject::IsAnim() { return Anim; }
+int32_t TOfsItemObject::GetNumColors() { return NumColors; }
+void TOfsItemObject::SetColorOffset(int32_t Offset) { ColorOffset = Offset; }
+
+void SetItemEditor(TItemEditor* Editor) { RegisteredEditor = Editor; }
+TItemEditor* GetItemEditor() { return RegisteredEditor; }
+
+std::string RowTextToUtf8(const std::string& SjisRow) { return SjisToUtf8(SjisRow); }
