@@ -1,5 +1,9 @@
 #include "platform/qt/Fonts.h"
 
+#include <QStringList>
+
+#include <QStringList>
+
 QString ProportionalGothicName() { return QString::fromUtf8("ＭＳ Ｐゴシック"); }
 QString FixedGothicName() { return QString::fromUtf8("ＭＳ ゴシック"); }
 
