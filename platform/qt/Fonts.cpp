@@ -2,8 +2,6 @@
 
 #include <QStringList>
 
-#include <QStringList>
-
 QString ProportionalGothicName() { return QString::fromUtf8("ＭＳ Ｐゴシック"); }
 QString FixedGothicName() { return QString::fromUtf8("ＭＳ ゴシック"); }
 
