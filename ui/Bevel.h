@@ -1,0 +1,10 @@
+#pragma once
+// A frame that draws a sunken rectangle and takes no input; it stays behind the
+// controls that it frames.
+#include <QFrame>
+
+class TBevel : public QFrame {
+  Q_OBJECT
+ public:
+  TBevel(QWidget* parent, const QRect& geometry);
+};

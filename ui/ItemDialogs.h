@@ -1,0 +1,22 @@
+#pragma once
+// The item settings dialogs as the items' editor: picture items edit in frmBMP
+// (with frmTrColor for the transparent colour), gap items in frmOfsDlg.
+#include <QWidget>
+
+#include "items/uItms.h"
+
+class TItemDialogs : public TItemEditor {
+ public:
+  // Fills frmBMP from the picture, shows it modally and on OK stores the colour
+  // count, the transparent index, the animation flag and the mask, in that order.
+  // A typed index that is not an integer raises EConvertError and stores nothing more.
+  void EditPicture(T256BmpObject& Bmp) override;
+  // Fills frmOfsDlg from the gap, shows it modally and on OK stores count and flag.
+  void EditGap(TOfsItemObject& Gap) override;
+};
+
+// Creates frmBMP, frmOfsDlg and frmTrColor, in that order, hidden, and registers
+// them as the items' editor. Call once, right after the main window exists.
+void CreateItemDialogs(QWidget* mainWindow);
+// Unregisters the editor and destroys the three dialogs.
+void DestroyItemDialogs();

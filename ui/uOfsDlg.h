@@ -1,0 +1,28 @@
+#pragma once
+// The gap settings dialog "隙間設定": the number of palette entries a gap reserves
+// and whether they are animated.
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "ui/Bevel.h"
+#include "ui/FixedDialog.h"
+#include "ui/ModalButton.h"
+
+class TfrmOfsDlg : public TFixedDialog {
+  Q_OBJECT
+ public:
+  explicit TfrmOfsDlg(QWidget* parent = nullptr);
+
+  TBevel* Bevel1;
+  QLabel* Label1;
+  QLineEdit* edOffset;
+  QCheckBox* chkAnim;
+  TModalButton* btnOk;
+  TModalButton* btnCancel;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+};
+
+extern TfrmOfsDlg* frmOfsDlg;
