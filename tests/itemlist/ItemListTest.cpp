@@ -1,0 +1,373 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "itemlist/MemoryControls.h"
+#include "itemlist/uListObj.h"
+#include "platform/strtoint.h"
+#include "tests/itemlist/ListTestSupport.h"
+
+using namespace listtest;
+
+namespace {
+
+std::string FreeRow(const std::string& Count) { return kGap + Count + Spaces(42) + kAnimOff; }
+
+class ItemListTest : public ListTest {};
+
+TEST_F(ItemListTest, NewListHoldsOnlyTheSelectedFreeRow) {
+  ASSERT_EQ(Box.Count(), 1);
+  EXPECT_EQ(Box.Object(0), List->RestItem);
+  EXPECT_EQ(Box.Text(0), FreeRow("256 "));
+  EXPECT_EQ(List->RestItem->NumColors, 256);
+  EXPECT_FALSE(List->RestItem->Anim);
+  EXPECT_EQ(Box.ItemIndex(), 0);
+  EXPECT_EQ(Total.GetText(), "0");
+  EXPECT_TRUE(Image.Shown.empty());
+}
+
+TEST_F(ItemListTest, AddedPictureBecomesRowZeroSelectedAndShown) {
+  AddPicture("p40.bmp", 40);
+  ASSERT_EQ(Box.Count(), 2);
+  EXPECT_EQ(Box.ItemIndex(), 0);
+  auto* item = dynamic_cast<TBmpItemObject*>(Box.Object(0));
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(Box.Text(0), item->GetText());
+  EXPECT_EQ(Image.Shown, std::vector<std::string>{"p40.bmp"});
+  EXPECT_EQ(Total.GetText(), "40");
+  EXPECT_EQ(List->RestItem->NumColors, 216);
+  EXPECT_EQ(Box.Text(1), FreeRow("216 "));
+
+  AddPicture("p10.bmp", 10);
+  EXPECT_EQ(Box.Object(0)->GetNumColors(), 10);
+  EXPECT_EQ(Box.Object(1), item);
+  EXPECT_EQ(Total.GetText(), "50");
+  EXPECT_EQ(Box.Text(2), FreeRow("206 "));
+}
+
+TEST_F(ItemListTest, InsertedGapTakesOneEntryAtTheTop) {
+  AddPicture("p.bmp", 40);
+  EXPECT_EQ(List->InsertGap(), "隙間を挿入しました。");
+  ASSERT_EQ(Box.Count(), 3);
+  EXPECT_EQ(Box.ItemIndex(), 0);
+  EXPECT_EQ(Box.Text(0), kGap + "1   " + Spaces(42) + kAnimOff);
+  EXPECT_EQ(Total.GetText(), "41");
+  EXPECT_EQ(List->RestItem->NumColors, 215);
+  EXPECT_EQ(Image.Shown.size(), 1u);  // a gap row leaves the preview alone
+}
+
+// Each case builds rows (from the top) picture, gap, free row; selects a row and
+// runs a command that must not change anything.
+struct NoOpCase {
+  const char* Label;
+  int Selected;
+  void (TItemListObject::*Command)();
+};
+
+class ItemListNoOpTest : public ListTest, public ::testing::WithParamInterface<NoOpCase> {};
+
+TEST_P(ItemListNoOpTest, CommandChangesNothing) {
+  AddPicture("p.bmp", 40);
+  List->InsertGap();
+  List->MoveDown();  // rows: picture, gap, free
+  Box.SetItemIndex(GetParam().Selected);
+  std::vector<std::string> rows = RowTexts();
+  std::vector<TItemBaseObject*> items = {Box.Object(0), Box.Object(1), Box.Object(2)};
+  size_t shown = Image.Shown.size();
+  Editor.NumColors = 99;  // a dialog would change a gap if one were opened
+  Editor.Transparent = 0;
+  Total.SetText("untouched");
+
+  (List.get()->*GetParam().Command)();
+
+  EXPECT_EQ(RowTexts(), rows);
+  EXPECT_EQ((std::vector<TItemBaseObject*>{Box.Object(0), Box.Object(1), Box.Object(2)}), items);
+  EXPECT_EQ(Box.ItemIndex(), GetParam().Selected);
+  EXPECT_EQ(Image.Shown.size(), shown);
+  EXPECT_EQ(Total.GetText(), "untouched");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ItemList, ItemListNoOpTest,
+    ::testing::Values(NoOpCase{"UpOnTopRow", 0, &TItemListObject::MoveUp},
+                      NoOpCase{"DownOnLastRow", 2, &TItemListObject::MoveDown},
+                      NoOpCase{"UpWithoutSelection", -1, &TItemListObject::MoveUp},
+                      NoOpCase{"DownWithoutSelection", -1, &TItemListObject::MoveDown},
+                      NoOpCase{"RemoveWithoutSelection", -1, &TItemListObject::RemoveItem},
+                      NoOpCase{"EditWithoutSelection", -1, &TItemListObject::EditItem},
+                      NoOpCase{"ShowWithoutSelection", -1, &TItemListObject::ShowSelected},
+                      NoOpCase{"RemoveFreeRow", 2, &TItemListObject::RemoveItem},
+                      NoOpCase{"EditFreeRow", 2, &TItemListObject::EditItem}),
+    [](const auto& info) { return std::string(info.param.Label); });
+
+TEST_F(ItemListTest, MovesTakeTheSelectionAlongAndDoNotRecount) {
+  AddPicture("a.bmp", 10);
+  List->InsertGap();  // rows: gap, a, free
+  TItemBaseObject* gap = Box.Object(0);
+  TItemBaseObject* a = Box.Object(1);
+  Total.SetText("untouched");
+
+  List->MoveDown();
+  EXPECT_EQ(Box.Object(1), gap);
+  EXPECT_EQ(Box.ItemIndex(), 1);
+  List->MoveDown();  // past the free row
+  EXPECT_EQ(Box.Object(2), gap);
+  EXPECT_EQ(Box.Object(1), List->RestItem);
+  EXPECT_EQ(Box.ItemIndex(), 2);
+
+  // The free row moves like any other row.
+  Box.SetItemIndex(1);
+  List->MoveUp();
+  EXPECT_EQ(Box.Object(0), List->RestItem);
+  EXPECT_EQ(Box.Object(1), a);
+  EXPECT_EQ(Box.ItemIndex(), 0);
+  EXPECT_EQ(Total.GetText(), "untouched");
+  EXPECT_EQ(Image.Shown, std::vector<std::string>{"a.bmp"});
+
+  // Moving a picture shows it.
+  Box.SetItemIndex(1);
+  List->MoveUp();
+  EXPECT_EQ(Box.Object(0), a);
+  EXPECT_EQ(Image.Shown, (std::vector<std::string>{"a.bmp", "a.bmp"}));
+}
+
+TEST_F(ItemListTest, RemoveLeavesNoSelectionAndRecounts) {
+  AddPicture("a.bmp", 10);
+  AddPicture("b.bmp", 20);  // rows: b, a, free
+  TItemBaseObject* b = Box.Object(0);
+  Box.SetItemIndex(1);
+  List->RemoveItem();
+  ASSERT_EQ(Box.Count(), 2);
+  EXPECT_EQ(Box.Object(0), b);
+  EXPECT_EQ(Box.Object(1), List->RestItem);
+  EXPECT_EQ(Box.ItemIndex(), -1);
+  EXPECT_EQ(Total.GetText(), "20");
+  EXPECT_EQ(Box.Text(1), FreeRow("236 "));
+  EXPECT_EQ(Image.Shown, (std::vector<std::string>{"a.bmp", "b.bmp"}));
+
+  // With nothing selected the row commands do nothing.
+  std::vector<std::string> rows = RowTexts();
+  List->MoveDown();
+  List->MoveUp();
+  List->RemoveItem();
+  List->EditItem();
+  EXPECT_EQ(RowTexts(), rows);
+  EXPECT_EQ(Box.Object(0), b);
+  EXPECT_EQ(Box.ItemIndex(), -1);
+}
+
+TEST_F(ItemListTest, EditRewritesTheRowAndRecounts) {
+  AddPicture("a.bmp", 10);
+  List->InsertGap();
+  SettingsEditor gap;
+  gap.NumColors = 30;
+  gap.Anim = true;
+  Edit(gap);
+  EXPECT_EQ(Box.Text(0), kGap + "30  " + Spaces(42) + kAnimOn);
+  EXPECT_EQ(Total.GetText(), "40");
+  EXPECT_EQ(Box.Text(2), FreeRow("216 "));
+  EXPECT_EQ(Box.ItemIndex(), 0);
+
+  Box.SetItemIndex(1);
+  SettingsEditor picture;
+  picture.Transparent = 0;
+  picture.ShowMask = 10;
+  Edit(picture);
+  EXPECT_EQ(Box.Text(1).substr(23, 20), kColor + "9   " + kTransparent + "0   ");
+  EXPECT_EQ(Box.Text(1).substr(43, 12), kMask + "A ");
+  EXPECT_EQ(Total.GetText(), "39");
+  EXPECT_EQ(Box.Text(2), FreeRow("217 "));
+  EXPECT_EQ(Box.ItemIndex(), 1);
+}
+
+TEST_F(ItemListTest, CancelledEditStillRewritesAndRecounts) {
+  AddPicture("a.bmp", 10);
+  std::vector<std::string> rows = RowTexts();
+  Total.SetText("stale");
+  Box.SetText(0, "stale");
+  List->EditItem();  // the dialog stores nothing
+  EXPECT_EQ(RowTexts(), rows);
+  EXPECT_EQ(Total.GetText(), "10");
+}
+
+// A dialog whose typed number is not an integer: the conversion error leaves Edit.
+class FailingEditor : public TItemEditor {
+ public:
+  void EditPicture(T256BmpObject&) override { StrToInt("x"); }
+  void EditGap(TOfsItemObject& Gap) override {
+    Gap.NumColors = 50;  // even if something were stored, nothing is refreshed
+    StrToInt("1.5");
+  }
+};
+
+TEST_F(ItemListTest, ConversionErrorInDialogSkipsRewriteAndRecount) {
+  AddPicture("a.bmp", 10);
+  List->InsertGap();
+  FailingEditor failing;
+  SetItemEditor(&failing);
+  std::vector<std::string> rows = RowTexts();
+  Total.SetText("untouched");
+  EXPECT_THROW(List->EditItem(), EConvertError);
+  EXPECT_EQ(RowTexts(), rows);
+  EXPECT_EQ(Total.GetText(), "untouched");
+  Box.SetItemIndex(1);
+  EXPECT_THROW(List->EditItem(), EConvertError);
+  EXPECT_EQ(RowTexts(), rows);
+}
+
+TEST_F(ItemListTest, NewListKeepsTheOldTotalText) {
+  AddPicture("a.bmp", 10);
+  List->InsertGap();
+  AnimColors.SetText("16");
+  List->NewList();
+  ASSERT_EQ(Box.Count(), 1);
+  EXPECT_EQ(Box.Object(0), List->RestItem);
+  EXPECT_EQ(Box.Text(0), FreeRow("256 "));
+  EXPECT_EQ(List->RestItem->NumColors, 256);
+  EXPECT_EQ(Box.ItemIndex(), 0);
+  EXPECT_EQ(Total.GetText(), "11");
+  EXPECT_EQ(AnimColors.GetText(), "16");
+  EXPECT_EQ(Image.Shown.size(), 1u);
+  List->InsertGap();
+  EXPECT_EQ(Total.GetText(), "1");
+}
+
+TEST_F(ItemListTest, OverfullListShowsNegativeFreeCount) {
+  AddPicture("a.bmp", 200);
+  AddPicture("b.bmp", 99);
+  List->InsertGap();
+  EXPECT_EQ(Total.GetText(), "300");
+  EXPECT_EQ(List->RestItem->NumColors, -44);
+  EXPECT_EQ(Box.Text(3), FreeRow("-44 "));
+}
+
+TEST_F(ItemListTest, HugeCountsWrapInsteadOfOverflowing) {
+  List->InsertGap();
+  SettingsEditor big;
+  big.NumColors = 2147483647;
+  Edit(big);
+  List->InsertGap();
+  EXPECT_EQ(Total.GetText(), "-2147483648");
+  EXPECT_EQ(List->RestItem->NumColors, WrapSub(256, INT32_MIN));
+}
+
+TEST_F(ItemListTest, ShowSelectedShowsPicturesOnly) {
+  AddPicture("a.bmp", 10);
+  List->InsertGap();
+  List->ShowSelected();  // the gap
+  EXPECT_EQ(Image.Shown.size(), 1u);
+  Box.SetItemIndex(1);
+  List->ShowSelected();
+  EXPECT_EQ(Image.Shown, (std::vector<std::string>{"a.bmp", "a.bmp"}));
+  EXPECT_EQ(Box.ItemIndex(), 1);
+}
+
+TEST_F(ItemListTest, DestroyingTheListEmptiesTheListBox) {
+  AddPicture("a.bmp", 10);
+  List.reset();
+  EXPECT_EQ(Box.Count(), 0);
+}
+
+// ---------------------------------------------------------------- failed AddBmp
+
+struct FailedAddCase {
+  const char* Label;
+  std::string FileName;
+  int32_t Width, Height;
+  uint16_t BitCount;
+  std::string Message;
+};
+
+class FailedAddTest : public ListTest, public ::testing::WithParamInterface<FailedAddCase> {};
+
+TEST_P(FailedAddTest, ListStaysAsItWas) {
+  const FailedAddCase& c = GetParam();
+  AddPicture("ok.bmp", 10);
+  List->InsertGap();
+  Box.SetItemIndex(1);
+  testbmp::Spec spec;
+  spec.biWidth = c.Width;
+  spec.biHeight = c.Height;
+  spec.biBitCount = c.BitCount;
+  ASSERT_TRUE(testbmp::WriteFile("present.bmp", testbmp::Build(spec)));
+  ASSERT_TRUE(testbmp::WriteFile("present.txt", testbmp::Build(spec)));
+  std::vector<std::string> rows = RowTexts();
+  std::vector<TItemBaseObject*> items = {Box.Object(0), Box.Object(1), Box.Object(2)};
+
+  EXPECT_EQ(List->AddBmp(c.FileName), c.Message);
+
+  EXPECT_EQ(RowTexts(), rows);
+  EXPECT_EQ((std::vector<TItemBaseObject*>{Box.Object(0), Box.Object(1), Box.Object(2)}), items);
+  EXPECT_EQ(Box.ItemIndex(), 1);
+  EXPECT_EQ(Total.GetText(), "11");
+  EXPECT_EQ(List->RestItem->NumColors, 245);
+  EXPECT_EQ(Image.Shown, std::vector<std::string>{"ok.bmp"});
+  EXPECT_NO_THROW(List->RaisePreviewError());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ItemList, FailedAddTest,
+    ::testing::Values(
+        FailedAddCase{"Extension", "present.txt", 320, 400, 8, "Error!!拡張子がBMPではありません"},
+        FailedAddCase{"Missing", "absent.bmp", 320, 400, 8, "Error!!ファイルを読み込む事ができませんでした"},
+        FailedAddCase{"BitCount", "present.bmp", 320, 400, 24, "Error!!画像が256色ではありません"},
+        FailedAddCase{"Width", "present.bmp", 640, 400, 8, "Error!!画像の幅が320ドットではありません"},
+        FailedAddCase{"Height", "present.bmp", 320, -400, 8, "Error!!画像の高さが400ドットではありません"}),
+    [](const auto& info) { return std::string(info.param.Label); });
+
+// ---------------------------------------------------------------- preview errors
+
+// A preview image that cannot show any file.
+class BrokenImage : public TPreviewImage {
+ public:
+  void LoadFromFile(const std::string& FileName) override {
+    ++Calls;
+    throw std::runtime_error("cannot show " + FileName);
+  }
+  int Calls = 0;
+};
+
+class PreviewErrorTest : public TempFolderTest {
+ protected:
+  TMemoryListBox Box;
+  TMemoryEdit Total{"0"};
+  TMemoryEdit AnimColors{"0"};
+  BrokenImage Image;
+};
+
+TEST_F(PreviewErrorTest, AddBmpFinishesAndKeepsTheErrorForOneRaise) {
+  TItemListObject list(Box, Total, AnimColors, Image);
+  WriteColors("a.bmp", 40);
+  EXPECT_NO_THROW(list.RaisePreviewError());
+  EXPECT_EQ(list.AddBmp("a.bmp"), "画像を読み込みました。");
+  EXPECT_EQ(Image.Calls, 1);
+  ASSERT_EQ(Box.Count(), 2);
+  EXPECT_EQ(Box.ItemIndex(), 0);
+  EXPECT_EQ(Total.GetText(), "40");
+  EXPECT_EQ(Box.Text(1), FreeRow("216 "));
+  try {
+    list.RaisePreviewError();
+    ADD_FAILURE() << "the kept error was not raised";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "cannot show a.bmp");
+  }
+  EXPECT_NO_THROW(list.RaisePreviewError());
+}
+
+TEST_F(PreviewErrorTest, OtherCommandsLetTheErrorThrough) {
+  TItemListObject list(Box, Total, AnimColors, Image);
+  WriteColors("a.bmp", 40);
+  list.AddBmp("a.bmp");
+  EXPECT_THROW(list.RaisePreviewError(), std::runtime_error);
+  EXPECT_THROW(list.ShowSelected(), std::runtime_error);
+  list.InsertGap();  // a gap row shows nothing
+  Box.SetItemIndex(1);
+  EXPECT_THROW(list.MoveUp(), std::runtime_error);
+  EXPECT_EQ(Box.ItemIndex(), 0);
+  EXPECT_NO_THROW(list.RaisePreviewError());
+}
+
+}  // namespace
