@@ -8,6 +8,7 @@
 #include "ui/Bevel.h"
 #include "ui/FixedDialog.h"
 #include "ui/ModalButton.h"
+#include "ui/UpDown.h"
 
 class TfrmOfsDlg : public TFixedDialog {
   Q_OBJECT
@@ -17,6 +18,7 @@ class TfrmOfsDlg : public TFixedDialog {
   TBevel* Bevel1;
   QLabel* Label1;
   QLineEdit* edOffset;
+  TUpDown* UpDown1;
   QCheckBox* chkAnim;
   TModalButton* btnOk;
   TModalButton* btnCancel;
