@@ -1,12 +1,19 @@
-// Start-up: the application object and the main window.
-#include <QApplication>
-#include <QMainWindow>
+// Start-up: the application object, the main window, the item settings dialogs,
+// then the event loop until the main window is closed. No command line is read.
+#include "platform/qt/Application.h"
+#include "platform/qt/Fonts.h"
+#include "ui/ItemDialogs.h"
+#include "ui/uMain.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QMainWindow window;
-  window.setWindowTitle(QString::fromUtf8("起動4ｺﾏｱﾆﾒ作成支援 Mirelu Ver1.10"));
-  window.resize(597, 452);
-  window.show();
-  return app.exec();
+  TApplication application(argc, argv);
+  InstallFontSubstitutions();
+  frmMain = new TfrmMain;
+  CreateItemDialogs(frmMain);
+  frmMain->show();
+  const int result = application.exec();
+  DestroyItemDialogs();
+  delete frmMain;
+  frmMain = nullptr;
+  return result;
 }

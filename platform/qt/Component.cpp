@@ -1,0 +1,6 @@
+#include "platform/qt/Component.h"
+
+#include <QVariant>
+
+TComponent::TComponent(QObject* AOwner)
+    : QObject(AOwner), FDesigning(AOwner && AOwner->property("Designing").toBool()) {}

@@ -1,0 +1,15 @@
+#pragma once
+// An edit box whose text the item list reads and writes (UTF-8).
+#include <QLineEdit>
+
+#include "itemlist/uListObj.h"
+
+class TEdit : public QLineEdit, public TEditText {
+  Q_OBJECT
+
+ public:
+  explicit TEdit(QWidget* parent = nullptr);
+
+  std::string GetText() const override;
+  void SetText(const std::string& Text) override;
+};
