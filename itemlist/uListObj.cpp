@@ -74,9 +74,11 @@ std::string TItemListObject::InsertGap() {
 }
 
 void TItemListObject::RemoveItem() {
-  TItemBaseObject* item = ListBox.Object(ListBox.ItemIndex());
+  const int i = ListBox.ItemIndex();
+  if (i < 0) return;
+  TItemBaseObject* item = ListBox.Object(i);
   if (item == nullptr || item == RestItem) return;
-  ListBox.Delete(ListBox.ItemIndex());
+  ListBox.Delete(i);
   delete item;
   Recalc();
 }
@@ -96,7 +98,9 @@ void TItemListObject::MoveDown() {
 }
 
 void TItemListObject::EditItem() {
-  TItemBaseObject* item = ListBox.Object(ListBox.ItemIndex());
+  const int i = ListBox.ItemIndex();
+  if (i < 0) return;
+  TItemBaseObject* item = ListBox.Object(i);
   if (item == nullptr || item == RestItem) return;
   // A conversion error in the dialog leaves here: no rewrite, no recount.
   item->Edit();
