@@ -176,6 +176,8 @@ int main(int argc, char** argv) {
       std::cout << (options.Sjis ? listBox.Text(i) : RowTextToUtf8(listBox.Text(i))) << "\n";
   }
 
+  // Status texts are shown once every requested file has been written.
+  std::vector<std::string> statuses;
   std::optional<std::string> saved;
   if (options.Output) {
     const std::string name = BmpSaveName(*options.Output);
@@ -190,7 +192,7 @@ int main(int argc, char** argv) {
       std::cerr << status << "\n";
       return kExitFailed;
     }
-    std::cout << status << "\n";
+    statuses.push_back(status);
     saved = name;
   }
 
@@ -202,7 +204,8 @@ int main(int argc, char** argv) {
       if (saved) std::remove(saved->c_str());
       return kExitFailed;
     }
-    std::cout << status << "\n";
+    statuses.push_back(status);
   }
+  for (const std::string& status : statuses) std::cout << status << "\n";
   return kExitOk;
 }

@@ -271,6 +271,28 @@ TEST_F(ComposeToolTest, UncreatableOutputGivesTheSaveError) {
   EXPECT_EQ(r.Out, "");
 }
 
+TEST_F(ComposeToolTest, SaveAndPreviewTogether) {
+  WriteColors("a.bmp", 5);
+  WriteText("list.txt", "picture a.bmp\n");
+  RunResult r = Run({"-o", "out.bmp", "--preview", "list.txt"});
+  EXPECT_EQ(r.Exit, 0);
+  EXPECT_EQ(r.Out, "out.bmpに保存しました。\npreview.bmpに保存しました。\n");
+  EXPECT_EQ(testbmp::ReadFile("out.bmp"), testbmp::ReadFile("preview.bmp"));
+}
+
+// A folder named preview.bmp cannot be replaced by the preview file: the saved
+// result is taken back.
+TEST_F(ComposeToolTest, FailedPreviewLeavesNoSavedFile) {
+  WriteColors("a.bmp", 5);
+  WriteText("list.txt", "picture a.bmp\n");
+  std::filesystem::create_directory("preview.bmp");
+  RunResult r = Run({"-o", "out.bmp", "--preview", "list.txt"});
+  EXPECT_EQ(r.Exit, 1);
+  EXPECT_EQ(r.Err, "Error:preview.bmpを作成できませんでした。\n");
+  EXPECT_EQ(r.Out, "");
+  EXPECT_FALSE(Exists("out.bmp"));
+}
+
 // ---------------------------------------------------------------- command line
 
 TEST_F(ComposeToolTest, HelpExplainsTheListFile) {
