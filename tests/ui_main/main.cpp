@@ -1,0 +1,27 @@
+// Runs every group of window tests in one application object, offscreen.
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "platform/qt/Application.h"
+#include "platform/qt/Fonts.h"
+
+int RunApplicationTest(int argc, char** argv);
+int RunUpDownTest(int argc, char** argv);
+int RunWindowServicesTest(int argc, char** argv);
+int RunDropAcceptTest(int argc, char** argv);
+int RunMainWindowTest(int argc, char** argv);
+
+int main(int argc, char** argv) {
+  TApplication application(argc, argv);
+  InstallFontSubstitutions();
+  // The preview command writes into the current folder; keep that out of the tree.
+  QTemporaryDir workFolder;
+  QDir::setCurrent(workFolder.path());
+  int failed = 0;
+  failed += RunApplicationTest(argc, argv);
+  failed += RunUpDownTest(argc, argv);
+  failed += RunWindowServicesTest(argc, argv);
+  failed += RunDropAcceptTest(argc, argv);
+  failed += RunMainWindowTest(argc, argv);
+  return failed == 0 ? 0 : 1;
+}
