@@ -27,11 +27,3 @@ QCheckBox* MakeCheck(QWidget* parent, const char* name, const char* caption, con
   check->setGeometry(geometry);
   return check;
 }
-
-void SetTabOrder(std::initializer_list<QWidget*> order) {
-  QWidget* previous = nullptr;
-  for (QWidget* widget : order) {
-    if (previous) QWidget::setTabOrder(previous, widget);
-    previous = widget;
-  }
-}

@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <initializer_list>
 
 template <typename Widget>
 Widget* Named(Widget* widget, const char* name) {
@@ -24,6 +23,3 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, 
 enum class CaptionSide { Left, Right };
 QCheckBox* MakeCheck(QWidget* parent, const char* name, const char* caption, const QRect& geometry,
                      CaptionSide side);
-
-// Chains the widgets' Tab order in the order given.
-void SetTabOrder(std::initializer_list<QWidget*> order);

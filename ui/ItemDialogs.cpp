@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/strtoint.h"
+#include "ui/Glyphs.h"
 #include "ui/uBmpDlg.h"
 #include "ui/uOfsDlg.h"
 #include "ui/uTrColor.h"
@@ -62,7 +63,7 @@ void CreateItemDialogs(QWidget* mainWindow) {
   frmBMP = new TfrmBMP(mainWindow);
   frmOfsDlg = new TfrmOfsDlg(mainWindow);
   frmTrColor = new TfrmTrColor(mainWindow);
-  if (mainWindow) frmTrColor->setWindowIcon(mainWindow->windowIcon());
+  frmTrColor->setWindowIcon(ProgramIcon());
   theEditor = std::make_unique<TItemDialogs>();
   SetItemEditor(theEditor.get());
 }

@@ -1,10 +1,8 @@
 #include "ui/PickImage.h"
 
-#include <QFile>
 #include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
-#include <stdexcept>
 
 namespace {
 
@@ -15,33 +13,21 @@ QPoint PixelOf(const QMouseEvent* event) {
 
 }  // namespace
 
-TPickImage::TPickImage(QWidget* parent, const QRect& geometry) : QWidget(parent) {
+TPickImage::TPickImage(QWidget* parent, const QRect& geometry) : TImage(parent) {
   setMouseTracking(true);
   setFocusPolicy(Qt::NoFocus);
   setGeometry(geometry);
 }
 
-void TPickImage::LoadFromFile(const std::string& FileName) {
-  const QString path = QString::fromUtf8(FileName.data(), static_cast<qsizetype>(FileName.size()));
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("ﾌｧｲﾙ " + FileName + " は開けません");
-  const QByteArray bytes = file.readAll();
-  QImage loaded;
-  if (!bytes.startsWith("BM") || !loaded.loadFromData(bytes, "BMP"))
-    throw std::runtime_error("ビットマップ イメージは有効ではありません");
-  picture_ = loaded;
-  update();
-}
-
 std::optional<QColor> TPickImage::ColorAt(int x, int y) const {
   if (!rect().contains(x, y)) return std::nullopt;
-  if (picture_.valid(x, y)) return picture_.pixelColor(x, y);
+  if (Picture().valid(x, y)) return Picture().pixelColor(x, y);
   return palette().color(backgroundRole());
 }
 
 void TPickImage::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.drawImage(0, 0, picture_);
+  painter.drawImage(0, 0, Picture());
 }
 
 void TPickImage::mouseMoveEvent(QMouseEvent* event) {

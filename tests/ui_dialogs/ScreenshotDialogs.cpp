@@ -1,0 +1,76 @@
+// Renders the three item settings dialogs, filled as for a picture item and a gap
+// item, to PNG files: screenshot_dialogs <output folder>. The picture is a sample
+// written into the same folder: bands of colour, so that the picker shows something.
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+#include <cstdio>
+
+#include "items/uItms.h"
+#include "platform/qt/Fonts.h"
+#include "tests/common/TestBmp.h"
+#include "ui/ItemDialogs.h"
+#include "ui/uBmpDlg.h"
+#include "ui/uOfsDlg.h"
+#include "ui/uTrColor.h"
+
+namespace {
+
+bool Save(QWidget* dialog, const QDir& out, const char* name) {
+  const QString path = out.filePath(QString::fromLatin1(name));
+  const bool ok = dialog->grab().save(path, "PNG");
+  std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(path));
+  return ok;
+}
+
+std::string WriteSample(const QDir& out) {
+  testbmp::Spec s;
+  for (uint32_t n = 0; n < 256; ++n) s.palette[n] = ((n * 7) & 0xFF) | (((n * 3) & 0xFF) << 8) | ((255 - n) << 16);
+  for (int y = 0; y < 400; ++y)
+    for (int x = 0; x < 320; ++x) s.pixels[y * 320 + x] = static_cast<uint8_t>((y / 25) * 16 + x / 40);
+  const std::string path = out.filePath(QStringLiteral("sample.bmp")).toStdString();
+  testbmp::WriteFile(path, testbmp::Build(s));
+  return path;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+    return 2;
+  }
+  InstallFontSubstitutions();
+  const QDir out(QString::fromLocal8Bit(argv[1]));
+  CreateItemDialogs(nullptr);
+  TBmpItemObject picture(WriteSample(out));
+  if (!picture.IsValid()) {
+    std::fprintf(stderr, "%s\n", picture.Message.c_str());
+    return 1;
+  }
+  TOfsItemObject gap;
+  bool ok = true;
+
+  // Each dialog is grabbed while it is open, then closed with Cancel.
+  QTimer::singleShot(0, [&] {
+    QTimer::singleShot(0, [&] {
+      frmTrColor->ImageMouseMove(100, 50);
+      frmTrColor->ImageMouseUp(Qt::LeftButton, Qt::NoModifier, 100, 50);
+      ok &= Save(frmTrColor, out, "frmTrColor.png");
+      frmTrColor->reject();
+    });
+    frmBMP->btnPaletteClick();
+    frmBMP->chkRU->setChecked(false);
+    ok &= Save(frmBMP, out, "frmBMP.png");
+    frmBMP->reject();
+  });
+  picture.Edit();
+  QTimer::singleShot(0, [&] {
+    ok &= Save(frmOfsDlg, out, "frmOfsDlg.png");
+    frmOfsDlg->reject();
+  });
+  gap.Edit();
+  DestroyItemDialogs();
+  return ok ? 0 : 1;
+}
