@@ -75,6 +75,9 @@ inline void MouseMove(QWidget* widget, QPoint at) {
 inline void ClickAt(QWidget* widget, Qt::MouseButton button, QPoint at) {
   QTest::mouseClick(widget->window()->windowHandle(), button, Qt::NoModifier, InWindow(widget, at));
 }
+inline void DoubleClickAt(QWidget* widget, QPoint at) {
+  QTest::mouseDClick(widget->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, InWindow(widget, at));
+}
 inline void Click(QWidget* widget) { ClickAt(widget, Qt::LeftButton, widget->rect().center()); }
 
 // Replaces the edit's text by typing, as the user does: select all, then type.

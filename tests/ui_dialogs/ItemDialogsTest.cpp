@@ -18,6 +18,7 @@
 #include "ui/ItemDialogs.h"
 #include "ui/uBmpDlg.h"
 #include "ui/uOfsDlg.h"
+#include "ui/uMain.h"
 #include "ui/uTrColor.h"
 
 using namespace dialogdriver;
@@ -798,6 +799,47 @@ class TestItemDialogs : public QObject {
       fx.Edit(item);
     }
     QCOMPARE(walked, order);
+  }
+
+  // From the main window: the settings button and a double click on a row open the
+  // dialogs; a confirmed edit shows in the row and the total, a failed one in the
+  // error box, and the window goes on working.
+  void mainWindowEditsThroughDialogs() {
+    TfrmMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    ItemList->AddBmp(pickPath);
+    ItemList->InsertGap();
+    TListBox* rows = window.ListBox;
+    auto rowText = [rows](int i) { return QString::fromStdString(RowTextToUtf8(rows->Text(i))); };
+    auto rowCentre = [rows](int i) { return rows->visualItemRect(rows->item(i)).center(); };
+
+    rows->SetItemIndex(1);  // the picture
+    WhenShown(frmBMP, [&] {
+      Click(frmBMP->chkLU);
+      Click(frmBMP->btnOk);
+    });
+    Click(window.btnProperty);
+    QVERIFY2(rowText(1).endsWith("表示ﾋﾟｸｾﾙ=E ｱﾆﾒしない"), qPrintable(rowText(1)));
+
+    WhenShown(frmOfsDlg, [&] {
+      Type(frmOfsDlg->edOffset, "20");
+      Click(frmOfsDlg->btnOk);
+    });
+    DoubleClickAt(rows->viewport(), rowCentre(0));
+    QVERIFY2(rowText(0).startsWith("隙間色数=20 "), qPrintable(rowText(0)));
+    QCOMPARE(window.edNumColors->text(), QStringLiteral("23"));
+
+    const QString gapRow = rowText(0);
+    WhenShown(frmOfsDlg, [&] {
+      Type(frmOfsDlg->edOffset, "x");
+      Click(frmOfsDlg->btnOk);
+    });
+    DoubleClickAt(rows->viewport(), rowCentre(0));
+    QCOMPARE(errorBoxes, QStringList({"'x' は整数ではありません"}));
+    QCOMPARE(rowText(0), gapRow);
+    QCOMPARE(window.edNumColors->text(), QStringLiteral("23"));
+    QVERIFY(window.btnProperty->isEnabled() && !QApplication::activeModalWidget());
   }
 
  private:
