@@ -23,25 +23,23 @@ Widget* Place(Widget* widget, const char* name, int x, int y, int width, int hei
   return widget;
 }
 
-// A button with its glyph above the caption.
-QToolButton* LargeButton(QWidget* panel, const char* name, const char* caption, int x, int y) {
-  auto* button = Place(new QToolButton(panel), name, x, y, 49, 41);
+// A bitmap button with its caption and the glyph of the same name.
+TBitButton* BitButton(QWidget* panel, TBitButton::TLayout layout, const char* name, const char* caption, int x,
+                      int y, int width, int height) {
+  auto* button = Place(new TBitButton(layout, panel), name, x, y, width, height);
   button->setText(QString::fromUtf8(caption));
   button->setIcon(ButtonGlyph(QString::fromLatin1(name)));
-  button->setIconSize(QSize(16, 16));
-  button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-  button->setFocusPolicy(Qt::StrongFocus);
   return button;
 }
 
+// A button with its glyph above the caption.
+TBitButton* LargeButton(QWidget* panel, const char* name, const char* caption, int x, int y) {
+  return BitButton(panel, TBitButton::TLayout::GlyphTop, name, caption, x, y, 49, 41);
+}
+
 // A button with its glyph left of the caption.
-QPushButton* WideButton(QWidget* panel, const char* name, const char* caption, int x, int y) {
-  auto* button = Place(new QPushButton(panel), name, x, y, 161, 25);
-  button->setText(QString::fromUtf8(caption));
-  button->setIcon(ButtonGlyph(QString::fromLatin1(name)));
-  button->setIconSize(QSize(16, 16));
-  button->setAutoDefault(false);
-  return button;
+TBitButton* WideButton(QWidget* panel, const char* name, const char* caption, int x, int y) {
+  return BitButton(panel, TBitButton::TLayout::GlyphLeft, name, caption, x, y, 161, 25);
 }
 
 QFrame* LoweredPanel(QWidget* parent, const char* name) {

@@ -5,14 +5,13 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
-#include <QPushButton>
 #include <QStatusBar>
-#include <QToolButton>
 #include <QWidget>
 #include <string>
 
 #include "dropacc/DropAcc.h"
 #include "itemlist/uListObj.h"
+#include "ui/BitButton.h"
 #include "ui/Edit.h"
 #include "ui/Image.h"
 #include "ui/ListBox.h"
@@ -37,15 +36,15 @@ class TfrmMain : public QWidget {
   QFrame* PanelList;
   TListBox* ListBox;
   QFrame* PanelBtn;
-  QToolButton* btnNew;
-  QToolButton* btnOpen;
-  QToolButton* btnSaveAs;
-  QPushButton* btnUp;
-  QPushButton* btnDown;
-  QPushButton* btnInsert;
-  QPushButton* btnRemove;
-  QPushButton* btnProperty;
-  QPushButton* btnPlay;
+  TBitButton* btnNew;
+  TBitButton* btnOpen;
+  TBitButton* btnSaveAs;
+  TBitButton* btnUp;
+  TBitButton* btnDown;
+  TBitButton* btnInsert;
+  TBitButton* btnRemove;
+  TBitButton* btnProperty;
+  TBitButton* btnPlay;
   QLabel* Label1;
   TEdit* edNumColors;
   QLabel* Label2;
