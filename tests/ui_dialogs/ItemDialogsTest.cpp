@@ -149,6 +149,31 @@ class TestItemDialogs : public QObject {
   }
   void init() { errorBoxes.clear(); }
 
+  // The three dialogs wait hidden, each with a fixed border: no resizing and no
+  // minimise or maximise box.
+  void dialogsHaveFixedBorders_data() {
+    QTest::addColumn<QDialog*>("dialog");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QSize>("client");
+    QTest::newRow("picture") << static_cast<QDialog*>(frmBMP) << "画像設定" << QSize(372, 235);
+    QTest::newRow("colour") << static_cast<QDialog*>(frmTrColor) << "透明色の指定" << QSize(490, 420);
+    QTest::newRow("gap") << static_cast<QDialog*>(frmOfsDlg) << "隙間設定" << QSize(241, 115);
+  }
+  void dialogsHaveFixedBorders() {
+    QFETCH(QDialog*, dialog);
+    QFETCH(QString, caption);
+    QFETCH(QSize, client);
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(dialog->windowTitle(), caption);
+    QCOMPARE(dialog->size(), client);
+    QCOMPARE(dialog->minimumSize(), client);
+    QCOMPARE(dialog->maximumSize(), client);
+    QVERIFY(!(dialog->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QVERIFY(dialog->windowFlags() & Qt::WindowCloseButtonHint);
+    QCOMPARE(dialog->font().pixelSize(), 12);
+    QCOMPARE(dialog->font().family(), ProportionalGothicName());
+  }
+
   void freshPictureOpensWithItsSettingsAndOkChangesNothing() {
     TList fx;
     TBmpItemObject* item = fx.AddPicture(pickPath);
@@ -288,9 +313,11 @@ class TestItemDialogs : public QObject {
     TBmpItemObject* item = fx.AddPicture(pickPath);
     item->Bmp->Transparent = 5;
     QString inPicker, afterPicker;
+    QPoint pickerAt;
     WhenShown(frmBMP, [&] {
       WhenShown(frmTrColor, [&] {
         inPicker = frmTrColor->edNumber->text();
+        pickerAt = frmTrColor->pos();
         Click(frmTrColor->Button1);
         QVERIFY(frmTrColor->isVisible());  // "色指定無し" leaves the picker open
         Click(frmTrColor->BitBtn1);
@@ -302,6 +329,7 @@ class TestItemDialogs : public QObject {
     });
     fx.Edit(item);
     QCOMPARE(inPicker, QStringLiteral("5"));
+    QCOMPARE(pickerAt, QPoint(200, 107));
     QCOMPARE(afterPicker, QStringLiteral("256"));
     QCOMPARE(item->Bmp->Transparent, 256);
   }
