@@ -99,6 +99,13 @@ void TListBox::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && itemAt(event->position().toPoint())) emit UserSelected();
 }
 
+// Dragging with the button held moves the selection along.
+void TListBox::mouseMoveEvent(QMouseEvent* event) {
+  const int before = ItemIndex();
+  QListWidget::mouseMoveEvent(event);
+  if (ItemIndex() != before) emit UserSelected();
+}
+
 void TListBox::mouseDoubleClickEvent(QMouseEvent* event) {
   QListWidget::mouseDoubleClickEvent(event);
   if (event->button() == Qt::LeftButton) emit DoubleClicked();

@@ -279,6 +279,16 @@ class MainWindowTest : public QObject {
     QCOMPARE(clicks.count(), 2);
   }
 
+  void dragSelectionShowsThePicture() {
+    AddPictures({PictureA, PictureB});
+    QWidget* viewport = Form->ListBox->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, RowCentre(0));
+    QTest::mouseMove(viewport, RowCentre(1));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, RowCentre(1));
+    QCOMPARE(Form->ListBox->ItemIndex(), 1);
+    QCOMPARE(Form->Image->Picture().pixelColor(0, 0), uidriver::CyclingColor(1));
+  }
+
   void upDownLimits_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("how");
