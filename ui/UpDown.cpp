@@ -92,7 +92,8 @@ void TUpDown::mouseReleaseEvent(QMouseEvent*) {
 }
 
 bool TUpDown::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == FAssociate && event->type() == QEvent::KeyPress && isEnabled()) {
+  // The type first: while the edit box is being destroyed it must not be looked at.
+  if (event->type() == QEvent::KeyPress && watched == FAssociate && isEnabled()) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
       if (key->key() == Qt::Key_Up) {
