@@ -264,38 +264,69 @@ bool T256BmpObject::Synthesis(const T256BmpObject& Layer) {
     return false;
   }
 
-  // Per layer index: its new index (low byte), and 0xFF in the high byte unless it
-  // is the transparent index.
+  // Every layer index's new index, formed modulo 256 from the low byte of the offset.
   const uint32_t offset = static_cast<uint32_t>(Layer.ColorOffset) & 0xFF;
-  uint16_t entry[kPaletteEntries];
-  for (int old = 0; old < kPaletteEntries; ++old) {
-    uint32_t index = (old < limit ? old + offset : old + offset - 1) & 0xFF;
-    entry[old] = static_cast<uint16_t>(index | (old == Layer.Transparent ? 0 : 0xFF00));
-  }
+  uint8_t newIndex[kPaletteEntries];
+  for (int old = 0; old < kPaletteEntries; ++old)
+    newIndex[old] = static_cast<uint8_t>(old < limit ? old + offset : old + offset - 1);
 
-  // painted[v] is set for every layer index v that paints at least one pixel;
-  // unpainted pixels mark the dummy half [256, 512) so that the loop has no branch.
+  // One pass, eight pixels at a time with no branch per pixel. A group of eight
+  // that paints every byte (both columns of the row painted, no transparent index
+  // in it) stores the new indices straight away; any other group gathers them into
+  // a word and blends it into the composite's word under the mask of the painted
+  // bytes. painted[v] records that index v was painted somewhere; pixels of
+  // unpainted columns mark the dummy half [256, 512) instead.
+  constexpr uint64_t kLowBytes = 0x0101010101010101ULL;
+  constexpr uint64_t kHighBits = kLowBytes << 7;
+  constexpr uint64_t kEvenBytes = 0x00FF00FF00FF00FFULL;  // columns x, x+2, ... (little-endian)
+  const bool transparentInRange = Layer.Transparent >= 0 && Layer.Transparent < kPaletteEntries;
+  const uint64_t transparentBytes = transparentInRange ? kLowBytes * static_cast<uint64_t>(Layer.Transparent) : 0;
   uint8_t painted[2 * kPaletteEntries] = {};
   const int mask = Layer.ShowMask;
   for (int j = 0; j < kBmpHeight; ++j) {
     // Bits 1 and 4 cover the even and odd columns of even file rows, bits 2 and 8 those of odd rows.
-    const uint32_t evenCols = (mask & ((j & 1) ? 2 : 1)) ? 0xFF : 0;
-    const uint32_t oddCols = (mask & ((j & 1) ? 8 : 4)) ? 0xFF : 0;
-    if ((evenCols | oddCols) == 0) continue;
+    const bool evenCols = (mask & ((j & 1) ? 2 : 1)) != 0;
+    const bool oddCols = (mask & ((j & 1) ? 8 : 4)) != 0;
+    if (!evenCols && !oddCols) continue;
+    const uint64_t columns = (evenCols ? kEvenBytes : 0) | (oddCols ? ~kEvenBytes : 0);
+    const size_t markEven = evenCols ? 0 : kPaletteEntries, markOdd = oddCols ? 0 : kPaletteEntries;
     const uint8_t* src = Layer.Pixels.data() + j * kBmpWidth;
     uint8_t* dst = Pixels.data() + j * kBmpWidth;
-    for (int x = 0; x < kBmpWidth; x += 2) {
-      for (int k = 0; k < 2; ++k) {
-        const uint32_t v = src[x + k];
-        const uint32_t e = entry[v];
-        const uint32_t keep = (e >> 8) & (k ? oddCols : evenCols);
-        dst[x + k] = static_cast<uint8_t>((dst[x + k] & ~keep) | (e & keep));
-        painted[v | ((~keep & 1) << 8)] = 1;
+    for (int x = 0; x < kBmpWidth; x += 8) {
+      uint64_t word;
+      std::memcpy(&word, src + x, 8);
+      uint64_t keep = columns;
+      if (transparentInRange) {
+        // High bit of each byte set where the byte differs from the transparent index.
+        const uint64_t diff = word ^ transparentBytes;
+        const uint64_t nonZero = (((diff & ~kHighBits) + ~kHighBits) | diff) & kHighBits;
+        keep &= (nonZero >> 7) * 0xFF;
       }
+      if (keep == ~uint64_t{0}) {
+#pragma GCC unroll 8
+        for (int b = 0; b < 8; ++b) {
+          const uint8_t v = src[x + b];
+          dst[x + b] = newIndex[v];
+          painted[v] = 1;
+        }
+        continue;
+      }
+      uint64_t fresh = 0;
+#pragma GCC unroll 4
+      for (int b = 0; b < 8; b += 2) {
+        const uint8_t even = src[x + b], odd = src[x + b + 1];
+        fresh |= static_cast<uint64_t>(newIndex[even]) << (8 * b) | static_cast<uint64_t>(newIndex[odd]) << (8 * b + 8);
+        painted[even + markEven] = 1;
+        painted[odd + markOdd] = 1;
+      }
+      uint64_t out;
+      std::memcpy(&out, dst + x, 8);
+      out = (out & ~keep) | (fresh & keep);
+      std::memcpy(dst + x, &out, 8);
     }
   }
   for (int old = 0; old < kPaletteEntries; ++old)
-    if (painted[old]) Colors[entry[old] & 0xFF] = Layer.Colors[old];
+    if (painted[old] && old != Layer.Transparent) Colors[newIndex[old]] = Layer.Colors[old];
 
   NumColors = WrapAdd(NumColors, need);
   Message = "合成終了";

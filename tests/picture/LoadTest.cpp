@@ -30,6 +30,8 @@ struct NameCase {
   std::string name;  // a valid picture is written under this name (folders created)
   std::string message;
 };
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.label; }
+
 
 class LoadByName : public ::testing::TestWithParam<NameCase> {
  protected:
@@ -121,6 +123,8 @@ struct HeaderCase {
   int32_t height;
   std::string message;
 };
+void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.label; }
+
 
 class LoadHeader : public ::testing::TestWithParam<HeaderCase> {
  protected:

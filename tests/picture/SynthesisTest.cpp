@@ -155,6 +155,8 @@ struct IndexCase {
   int32_t need;
   std::vector<int> newIndex;  // per layer index 0 .. numColors-1; -1: left unpainted
 };
+void PrintTo(const IndexCase& c, std::ostream* os) { *os << c.label; }
+
 
 class SynthesisIndex : public ::testing::TestWithParam<IndexCase> {};
 
