@@ -177,6 +177,15 @@ class TestItemDialogs : public QObject {
   void freshPictureOpensWithItsSettingsAndOkChangesNothing() {
     TList fx;
     TBmpItemObject* item = fx.AddPicture(pickPath);
+    // Another picture edited first: nothing of it may show through.
+    TBmpItemObject* other = fx.AddPicture(WriteBmp("other.bmp", testbmp::Cycling({1, 2, 4, 5, 6})));
+    WhenShown(frmBMP, [&] {
+      Type(frmBMP->edTransparent, "9");
+      for (QCheckBox* box : {frmBMP->chkLU, frmBMP->chkLL, frmBMP->chkRU, frmBMP->chkRL, frmBMP->chkAnim}) Click(box);
+      Click(frmBMP->btnOk);
+    });
+    fx.Edit(other);
+    QCOMPARE(other->Bmp->ShowMask, 0);
     const TPictureSettings before(*item->Bmp);
     const std::string row = fx.Row(item);
     QString shownFile, shownColors, shownTransparent;
@@ -198,7 +207,7 @@ class TestItemDialogs : public QObject {
     QCOMPARE(shownAt, QPoint(219, 205));
     QVERIFY(TPictureSettings(*item->Bmp) == before);
     QCOMPARE(fx.Row(item), row);
-    QCOMPARE(fx.total.GetText(), std::string("3"));
+    QCOMPARE(fx.total.GetText(), std::string("7"));  // 3, and 5 - 1 of the other with its index 9
   }
 
   // The colour count box shows every colour of the file, the transparent one
