@@ -497,6 +497,16 @@ class MainWindowTest : public QObject {
     QTRY_COMPARE(Rows(), (QStringList{"b", "nomagic", "a", "free"}));
   }
 
+  // The file manager hands a drop to the deepest widget under the pointer that takes
+  // drops; every control must leave it to the window.
+  void controlsLeaveDropsToTheWindow() {
+    QStringList taking;
+    for (QWidget* child : Form->findChildren<QWidget*>()) {
+      if (child->window() == Form && child->acceptDrops()) taking << child->objectName() + "/" + child->metaObject()->className();
+    }
+    QCOMPARE(taking, QStringList());
+  }
+
   void enabledTwiceMakesOneAcceptCall() {
     const int before = DragAcceptFilesCallCount();
     Form->DropAccept->SetEnabled(true);
