@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -42,13 +43,21 @@ void ReadAt(int fd, uint8_t* buf, size_t size, uint64_t offset) {
   std::memset(buf + done, 0, size - done);
 }
 
-bool WriteAll(int fd, const uint8_t* buf, size_t size) {
-  while (size > 0) {
-    ssize_t n = write(fd, buf, size);
+// Writes every byte of the buffers, in order; false on any failed write.
+bool WriteAll(int fd, std::span<iovec> parts) {
+  while (!parts.empty()) {
+    ssize_t n = writev(fd, parts.data(), static_cast<int>(parts.size()));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
-    buf += n;
-    size -= static_cast<size_t>(n);
+    auto done = static_cast<size_t>(n);
+    while (!parts.empty() && done >= parts.front().iov_len) {
+      done -= parts.front().iov_len;
+      parts = parts.subspan(1);
+    }
+    if (!parts.empty()) {
+      parts.front().iov_base = static_cast<uint8_t*>(parts.front().iov_base) + done;
+      parts.front().iov_len -= done;
+    }
   }
   return true;
 }
@@ -239,7 +248,8 @@ bool T256BmpObject::SaveToFile(const std::string& FileName) {
     Message = failure;
     return false;
   }
-  bool ok = WriteAll(fd, head, sizeof head) && WriteAll(fd, Pixels.data(), Pixels.size());
+  iovec parts[] = {{head, sizeof head}, {Pixels.data(), Pixels.size()}};
+  bool ok = WriteAll(fd, parts);
   ok = (close(fd) == 0) && ok;
   ok = ok && std::rename(tempName.c_str(), FileName.c_str()) == 0;
   if (!ok) {
