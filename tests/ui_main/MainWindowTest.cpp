@@ -133,6 +133,34 @@ class MainWindowTest : public QObject {
     QCOMPARE(control->property("text").toString(), caption);
   }
 
+  void glyphs_data() {
+    QTest::addColumn<QString>("name");
+    for (const char* name : {"btnNew", "btnOpen", "btnSaveAs", "btnUp", "btnDown", "btnInsert", "btnRemove",
+                             "btnProperty", "btnPlay"})
+      QTest::newRow(name) << QString::fromLatin1(name);
+  }
+  // Each button shows its 16 x 16 glyph, the bottom-left colour see-through, and a
+  // different, greyed picture while disabled.
+  void glyphs() {
+    QFETCH(QString, name);
+    auto* button = Form->findChild<QAbstractButton*>(name);
+    QVERIFY(button);
+    const QImage normal = button->icon().pixmap(16, 16, QIcon::Normal).toImage();
+    const QImage disabled = button->icon().pixmap(16, 16, QIcon::Disabled).toImage();
+    QCOMPARE(normal.size(), QSize(16, 16));
+    QCOMPARE(normal.pixelColor(0, 15).alpha(), 0);
+    int opaque = 0;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) opaque += normal.pixelColor(x, y).alpha() == 255;
+    QVERIFY(opaque > 20);
+    QVERIFY(disabled != normal);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) {
+        const QColor c = disabled.pixelColor(x, y);
+        if (c.alpha() == 255) QVERIFY2(c.red() == c.green() && c.green() == c.blue(), "disabled glyph is grey");
+      }
+  }
+
   void regionsFillTheWindow() {
     const int w = Form->width();
     const int h = Form->height();
