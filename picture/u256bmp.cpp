@@ -233,7 +233,7 @@ bool T256BmpObject::SaveToFile(const std::string& FileName) {
   for (int n = 0; n < kPaletteEntries; ++n) PutLe32(headSpan, kHeadersSize + 4 * static_cast<size_t>(n), FilePalette[n]);
 
   // The picture is written to a new file beside the target and renamed over it only
-  // once every byte is on disk, so a failed save never destroys an existing file.
+  // once every byte has been written, so a failed save never destroys an existing file.
   // Something that exists under the name but is not a regular file (a folder, a
   // device) is not replaced.
   const std::string failure = "Error:" + FileName + "を作成できませんでした。";
