@@ -36,11 +36,11 @@ class TBenchList {
     Folder = buffer.data();
     List = std::make_unique<TItemListObject>(Box, Total, AnimColors, Image);
     for (int n = 0; n < kPictures; ++n) {
-      testbmp::Spec spec = testbmp::Cycling({0});
-      for (size_t p = 0; p < spec.pixels.size(); ++p)
-        spec.pixels[p] = static_cast<uint8_t>((p / 7 + static_cast<size_t>(n)) % kColorsEach);
+      testbmp::Fields fields = testbmp::Cycling({0});
+      for (size_t p = 0; p < fields.pixels.size(); ++p)
+        fields.pixels[p] = static_cast<uint8_t>((p / 7 + static_cast<size_t>(n)) % kColorsEach);
       std::string path = (Folder / ("p" + std::to_string(n) + ".bmp")).string();
-      if (!testbmp::WriteFile(path, testbmp::Build(spec))) std::abort();
+      if (!testbmp::WriteFile(path, testbmp::Build(fields))) std::abort();
       List->AddBmp(path);
     }
     if (Box.Count() != kPictures + 1) std::abort();

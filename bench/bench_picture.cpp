@@ -52,10 +52,10 @@ std::vector<uint8_t> RandomPixels(uint32_t seed) {
 
 const std::string& PictureFile() {
   static const std::string path = [] {
-    testbmp::Spec spec = testbmp::Cycling({0});
-    spec.pixels = RandomPixels(1);
+    testbmp::Fields fields = testbmp::Cycling({0});
+    fields.pixels = RandomPixels(1);
     std::string name = Dir() / "picture.bmp";
-    if (!testbmp::WriteFile(name, testbmp::Build(spec))) throw std::runtime_error("cannot write " + name);
+    if (!testbmp::WriteFile(name, testbmp::Build(fields))) throw std::runtime_error("cannot write " + name);
     return name;
   }();
   return path;

@@ -9,7 +9,7 @@
 
 namespace testbmp {
 
-struct Spec {
+struct Fields {
   uint16_t bfType = 0x4D42;
   uint32_t bfSize = 129078;
   uint16_t bfReserved1 = 0;
@@ -42,7 +42,7 @@ inline void Put32(std::vector<uint8_t>& out, uint32_t v) {
   Put16(out, v >> 16);
 }
 
-inline std::vector<uint8_t> Build(const Spec& s) {
+inline std::vector<uint8_t> Build(const Fields& s) {
   std::vector<uint8_t> out;
   out.reserve(54 + 4 * s.palette.size() + s.pixels.size());
   Put16(out, s.bfType);
@@ -86,8 +86,8 @@ inline std::vector<uint8_t> ReadFile(const std::string& path) {
 
 // A picture whose pixels cycle through the given file indices, each palette entry
 // n holding the quad (n, n+1, n+2, 0) so colours are distinct and recognisable.
-inline Spec Cycling(const std::vector<uint8_t>& indices) {
-  Spec s;
+inline Fields Cycling(const std::vector<uint8_t>& indices) {
+  Fields s;
   for (uint32_t n = 0; n < 256; ++n) s.palette[n] = (n & 0xFF) | (((n + 1) & 0xFF) << 8) | (((n + 2) & 0xFF) << 16);
   for (size_t p = 0; p < s.pixels.size(); ++p) s.pixels[p] = indices[p % indices.size()];
   return s;

@@ -19,11 +19,11 @@ constexpr uint32_t kTagB = 0x10;
 // every index, the index of every pixel in file order.
 std::vector<uint8_t> ExpectedFile(const std::function<uint32_t(int)>& Entry,
                                   const std::function<uint8_t(int)>& Pixel, uint32_t ClrImportant) {
-  testbmp::Spec spec;
-  spec.biClrImportant = ClrImportant;
-  for (int e = 0; e < 256; ++e) spec.palette[static_cast<size_t>(e)] = Entry(e);
-  for (int p = 0; p < 128000; ++p) spec.pixels[static_cast<size_t>(p)] = Pixel(p);
-  return testbmp::Build(spec);
+  testbmp::Fields fields;
+  fields.biClrImportant = ClrImportant;
+  for (int e = 0; e < 256; ++e) fields.palette[static_cast<size_t>(e)] = Entry(e);
+  for (int p = 0; p < 128000; ++p) fields.pixels[static_cast<size_t>(p)] = Pixel(p);
+  return testbmp::Build(fields);
 }
 
 ::testing::AssertionResult SameBytes(const std::vector<uint8_t>& Actual, const std::vector<uint8_t>& Expected) {

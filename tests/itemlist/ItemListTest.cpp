@@ -288,12 +288,12 @@ TEST_P(FailedAddTest, ListStaysAsItWas) {
   AddPicture("ok.bmp", 10);
   List->InsertGap();
   Box.SetItemIndex(1);
-  testbmp::Spec spec;
-  spec.biWidth = c.Width;
-  spec.biHeight = c.Height;
-  spec.biBitCount = c.BitCount;
-  ASSERT_TRUE(testbmp::WriteFile("present.bmp", testbmp::Build(spec)));
-  ASSERT_TRUE(testbmp::WriteFile("present.txt", testbmp::Build(spec)));
+  testbmp::Fields fields;
+  fields.biWidth = c.Width;
+  fields.biHeight = c.Height;
+  fields.biBitCount = c.BitCount;
+  ASSERT_TRUE(testbmp::WriteFile("present.bmp", testbmp::Build(fields)));
+  ASSERT_TRUE(testbmp::WriteFile("present.txt", testbmp::Build(fields)));
   std::vector<std::string> rows = RowTexts();
   std::vector<TItemBaseObject*> items = {Box.Object(0), Box.Object(1), Box.Object(2)};
 

@@ -38,10 +38,10 @@ inline uint32_t TaggedQuad(uint32_t n, uint32_t Tag) {
 // Writes a 320 x 400 picture whose pixel p (file order) holds Index(p), with the
 // palette TaggedQuad(n, Tag). Fails the test when the file cannot be written.
 inline void WritePicture(const std::string& Path, const std::function<uint8_t(int)>& Index, uint32_t Tag = 0) {
-  testbmp::Spec spec;
-  for (uint32_t n = 0; n < 256; ++n) spec.palette[n] = TaggedQuad(n, Tag);
-  for (int p = 0; p < 128000; ++p) spec.pixels[static_cast<size_t>(p)] = Index(p);
-  ASSERT_TRUE(testbmp::WriteFile(Path, testbmp::Build(spec))) << Path;
+  testbmp::Fields fields;
+  for (uint32_t n = 0; n < 256; ++n) fields.palette[n] = TaggedQuad(n, Tag);
+  for (int p = 0; p < 128000; ++p) fields.pixels[static_cast<size_t>(p)] = Index(p);
+  ASSERT_TRUE(testbmp::WriteFile(Path, testbmp::Build(fields))) << Path;
 }
 
 // A picture that uses the file indices 0 .. Colors - 1, cycling through them.

@@ -127,7 +127,7 @@ TEST_F(PictureItemTest, SettingsAndOffsetLiveInThePicture) {
 struct FailedLoadCase {
   const char* Label;
   std::string FileName;
-  testbmp::Spec Spec;
+  testbmp::Fields Fields;
   bool Write;
   std::string Message;
 };
@@ -137,15 +137,15 @@ class PictureLoadFailureTest : public TempFolderTest, public ::testing::WithPara
 TEST_P(PictureLoadFailureTest, InvalidItemCarriesThePicturesText) {
   const FailedLoadCase& c = GetParam();
   if (c.Write) {
-    ASSERT_TRUE(testbmp::WriteFile(c.FileName, testbmp::Build(c.Spec)));
+    ASSERT_TRUE(testbmp::WriteFile(c.FileName, testbmp::Build(c.Fields)));
   }
   TBmpItemObject item(c.FileName);
   EXPECT_FALSE(item.IsValid());
   EXPECT_EQ(item.Message, c.Message);
 }
 
-testbmp::Spec WithWidth(int32_t w) {
-  testbmp::Spec s;
+testbmp::Fields WithWidth(int32_t w) {
+  testbmp::Fields s;
   s.biWidth = w;
   return s;
 }

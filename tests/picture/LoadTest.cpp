@@ -133,11 +133,11 @@ class LoadHeader : public ::testing::TestWithParam<HeaderCase> {
 
 TEST_P(LoadHeader, RefusesInOrder) {
   const HeaderCase& c = GetParam();
-  testbmp::Spec spec = testbmp::Cycling({1, 2});
-  spec.biBitCount = c.bitCount;
-  spec.biWidth = c.width;
-  spec.biHeight = c.height;
-  auto bmp = LoadSpec(dir, spec);
+  testbmp::Fields fields = testbmp::Cycling({1, 2});
+  fields.biBitCount = c.bitCount;
+  fields.biWidth = c.width;
+  fields.biHeight = c.height;
+  auto bmp = LoadSpec(dir, fields);
   EXPECT_EQ(bmp->Message, c.message);
   EXPECT_EQ(bmp->Loaded, c.message.empty());
   if (!c.message.empty()) {
@@ -180,9 +180,9 @@ class LoadShortFile : public ::testing::TestWithParam<ShortCase> {
 
 TEST_P(LoadShortFile, MissingBytesAreZero) {
   const ShortCase& c = GetParam();
-  testbmp::Spec spec = testbmp::Cycling({5});
-  spec.palette[0] = QuadOf(1, 2, 3);
-  std::vector<uint8_t> bytes = testbmp::Build(spec);
+  testbmp::Fields fields = testbmp::Cycling({5});
+  fields.palette[0] = QuadOf(1, 2, 3);
+  std::vector<uint8_t> bytes = testbmp::Build(fields);
   bytes.resize(c.length);
   ASSERT_TRUE(testbmp::WriteFile(dir / "s.bmp", bytes));
   auto bmp = std::make_unique<T256BmpObject>(dir / "s.bmp");
@@ -203,25 +203,25 @@ INSTANTIATE_TEST_SUITE_P(Lengths, LoadShortFile,
 
 TEST(LoadTest, FileEndingInsideThePixelsGivesIndexZeroBeyond) {
   TempDir dir;
-  testbmp::Spec spec = testbmp::Cycling({5});
-  spec.pixels.resize(1000);
-  auto bmp = LoadSpec(dir, spec);
+  testbmp::Fields fields = testbmp::Cycling({5});
+  fields.pixels.resize(1000);
+  auto bmp = LoadSpec(dir, fields);
   ASSERT_TRUE(bmp->Loaded);
   EXPECT_EQ(bmp->NumColors, 2);
   EXPECT_EQ(bmp->Pixels[0], 1);      // old 5
   EXPECT_EQ(bmp->Pixels[999], 1);
   EXPECT_EQ(bmp->Pixels[1000], 0);   // old 0
-  EXPECT_EQ(bmp->Colors[0], QuadToColor(spec.palette[0]));
-  EXPECT_EQ(bmp->Colors[1], QuadToColor(spec.palette[5]));
+  EXPECT_EQ(bmp->Colors[0], QuadToColor(fields.palette[0]));
+  EXPECT_EQ(bmp->Colors[1], QuadToColor(fields.palette[5]));
 }
 
 // --- compaction -------------------------------------------------------------------
 
 TEST(LoadTest, UsedIndicesAreRenumberedInAscendingOrder) {
   TempDir dir;
-  testbmp::Spec spec = testbmp::Cycling({200, 3, 7, 3});
-  spec.biSizeImage = 0;  // not examined
-  auto bmp = LoadSpec(dir, spec);
+  testbmp::Fields fields = testbmp::Cycling({200, 3, 7, 3});
+  fields.biSizeImage = 0;  // not examined
+  auto bmp = LoadSpec(dir, fields);
   ASSERT_TRUE(bmp->Loaded);
   EXPECT_EQ(bmp->Message, "");
   EXPECT_EQ(bmp->FileName, dir / "p.bmp");
@@ -231,11 +231,11 @@ TEST(LoadTest, UsedIndicesAreRenumberedInAscendingOrder) {
   EXPECT_FALSE(bmp->Anim);
   EXPECT_EQ(bmp->ColorOffset, 0);
   EXPECT_EQ(bmp->InfoHeader.biSizeImage, 128000u);
-  EXPECT_EQ(bmp->Colors[0], QuadToColor(spec.palette[3]));
-  EXPECT_EQ(bmp->Colors[1], QuadToColor(spec.palette[7]));
-  EXPECT_EQ(bmp->Colors[2], QuadToColor(spec.palette[200]));
-  for (size_t p = 0; p < spec.pixels.size(); ++p) {
-    const uint8_t expected = spec.pixels[p] == 3 ? 0 : spec.pixels[p] == 7 ? 1 : 2;
+  EXPECT_EQ(bmp->Colors[0], QuadToColor(fields.palette[3]));
+  EXPECT_EQ(bmp->Colors[1], QuadToColor(fields.palette[7]));
+  EXPECT_EQ(bmp->Colors[2], QuadToColor(fields.palette[200]));
+  for (size_t p = 0; p < fields.pixels.size(); ++p) {
+    const uint8_t expected = fields.pixels[p] == 3 ? 0 : fields.pixels[p] == 7 ? 1 : 2;
     ASSERT_EQ(bmp->Pixels[p], expected) << "pixel " << p;
   }
 }
@@ -244,21 +244,21 @@ TEST(LoadTest, AllIndicesInUseStayWhereTheyWere) {
   TempDir dir;
   std::vector<uint8_t> all(256);
   for (int i = 0; i < 256; ++i) all[i] = static_cast<uint8_t>(255 - i);
-  testbmp::Spec spec = testbmp::Cycling(all);
-  auto bmp = LoadSpec(dir, spec);
+  testbmp::Fields fields = testbmp::Cycling(all);
+  auto bmp = LoadSpec(dir, fields);
   ASSERT_TRUE(bmp->Loaded);
   EXPECT_EQ(bmp->NumColors, 256);
-  for (int n = 0; n < 256; ++n) ASSERT_EQ(bmp->Colors[n], QuadToColor(spec.palette[n]));
-  for (size_t p = 0; p < spec.pixels.size(); ++p) ASSERT_EQ(bmp->Pixels[p], spec.pixels[p]);
+  for (int n = 0; n < 256; ++n) ASSERT_EQ(bmp->Colors[n], QuadToColor(fields.palette[n]));
+  for (size_t p = 0; p < fields.pixels.size(); ++p) ASSERT_EQ(bmp->Pixels[p], fields.pixels[p]);
 }
 
 TEST(LoadTest, OneColourBecomesIndexZero) {
   TempDir dir;
-  testbmp::Spec spec = testbmp::Cycling({77});
-  auto bmp = LoadSpec(dir, spec);
+  testbmp::Fields fields = testbmp::Cycling({77});
+  auto bmp = LoadSpec(dir, fields);
   ASSERT_TRUE(bmp->Loaded);
   EXPECT_EQ(bmp->NumColors, 1);
-  EXPECT_EQ(bmp->Colors[0], QuadToColor(spec.palette[77]));
+  EXPECT_EQ(bmp->Colors[0], QuadToColor(fields.palette[77]));
   for (uint8_t p : bmp->Pixels) ASSERT_EQ(p, 0);
 }
 
@@ -266,9 +266,9 @@ TEST(LoadTest, OneColourBecomesIndexZero) {
 
 TEST(LoadTest, PaletteEntryIsBlueGreenRedReserved) {
   TempDir dir;
-  testbmp::Spec spec = testbmp::Cycling({0});
-  spec.palette[0] = 0x40302010;  // bytes 0x10 (blue), 0x20, 0x30 (red), 0x40
-  auto bmp = LoadSpec(dir, spec);
+  testbmp::Fields fields = testbmp::Cycling({0});
+  fields.palette[0] = 0x40302010;  // bytes 0x10 (blue), 0x20, 0x30 (red), 0x40
+  auto bmp = LoadSpec(dir, fields);
   ASSERT_TRUE(bmp->Loaded);
   EXPECT_EQ(bmp->Colors[0], 0x00102030u);
   EXPECT_EQ(QuadToColor(0x40302010), 0x00102030u);
@@ -277,13 +277,13 @@ TEST(LoadTest, PaletteEntryIsBlueGreenRedReserved) {
 
 TEST(LoadTest, ShortPaletteLeavesTheRestBlackAndPixelsFollowIt) {
   TempDir dir;
-  testbmp::Spec spec = testbmp::Cycling({5, 20});
-  spec.biClrUsed = 16;
-  spec.palette.resize(16);  // the pixels begin at 54 + 64 = 118
-  auto bmp = LoadSpec(dir, spec);
+  testbmp::Fields fields = testbmp::Cycling({5, 20});
+  fields.biClrUsed = 16;
+  fields.palette.resize(16);  // the pixels begin at 54 + 64 = 118
+  auto bmp = LoadSpec(dir, fields);
   ASSERT_TRUE(bmp->Loaded);
   EXPECT_EQ(bmp->NumColors, 2);
-  EXPECT_EQ(bmp->Colors[0], QuadToColor(spec.palette[5]));
+  EXPECT_EQ(bmp->Colors[0], QuadToColor(fields.palette[5]));
   EXPECT_EQ(bmp->Colors[1], 0u);  // index 20 lies beyond the file's palette
   EXPECT_EQ(bmp->Pixels[0], 0);
   EXPECT_EQ(bmp->Pixels[1], 1);
@@ -292,15 +292,15 @@ TEST(LoadTest, ShortPaletteLeavesTheRestBlackAndPixelsFollowIt) {
 
 TEST(LoadTest, LongPaletteKeepsTheFirst256EntriesAndSkipsTheRest) {
   TempDir dir;
-  testbmp::Spec spec = testbmp::Cycling({0, 255, 9});
-  spec.biClrUsed = 1000;
-  spec.palette.resize(1000, QuadOf(0xEE, 0xEE, 0xEE));  // the pixels begin at 54 + 4000
-  auto bmp = LoadSpec(dir, spec);
+  testbmp::Fields fields = testbmp::Cycling({0, 255, 9});
+  fields.biClrUsed = 1000;
+  fields.palette.resize(1000, QuadOf(0xEE, 0xEE, 0xEE));  // the pixels begin at 54 + 4000
+  auto bmp = LoadSpec(dir, fields);
   ASSERT_TRUE(bmp->Loaded);
   EXPECT_EQ(bmp->NumColors, 3);
-  EXPECT_EQ(bmp->Colors[0], QuadToColor(spec.palette[0]));
-  EXPECT_EQ(bmp->Colors[1], QuadToColor(spec.palette[9]));
-  EXPECT_EQ(bmp->Colors[2], QuadToColor(spec.palette[255]));
+  EXPECT_EQ(bmp->Colors[0], QuadToColor(fields.palette[0]));
+  EXPECT_EQ(bmp->Colors[1], QuadToColor(fields.palette[9]));
+  EXPECT_EQ(bmp->Colors[2], QuadToColor(fields.palette[255]));
   EXPECT_EQ(bmp->Pixels[0], 0);
   EXPECT_EQ(bmp->Pixels[1], 2);
   EXPECT_EQ(bmp->Pixels[2], 1);
@@ -309,22 +309,22 @@ TEST(LoadTest, LongPaletteKeepsTheFirst256EntriesAndSkipsTheRest) {
 
 TEST(LoadTest, HugePaletteCountPutsThePixelsBeyondTheFile) {
   TempDir dir;
-  testbmp::Spec spec = testbmp::Cycling({4, 8});
-  spec.biClrUsed = 0xFFFFFFFF;  // 54 + 4 * biClrUsed needs more than 32 bits
-  auto bmp = LoadSpec(dir, spec);
+  testbmp::Fields fields = testbmp::Cycling({4, 8});
+  fields.biClrUsed = 0xFFFFFFFF;  // 54 + 4 * biClrUsed needs more than 32 bits
+  auto bmp = LoadSpec(dir, fields);
   ASSERT_TRUE(bmp->Loaded);
   EXPECT_EQ(bmp->NumColors, 1);
-  EXPECT_EQ(bmp->Colors[0], QuadToColor(spec.palette[0]));
+  EXPECT_EQ(bmp->Colors[0], QuadToColor(fields.palette[0]));
   for (uint8_t p : bmp->Pixels) ASSERT_EQ(p, 0);
 }
 
 TEST(LoadTest, PaletteCountZeroMeans256) {
   TempDir dir;
-  testbmp::Spec spec = testbmp::Cycling({250});
-  spec.biClrUsed = 0;
-  auto bmp = LoadSpec(dir, spec);
+  testbmp::Fields fields = testbmp::Cycling({250});
+  fields.biClrUsed = 0;
+  auto bmp = LoadSpec(dir, fields);
   ASSERT_TRUE(bmp->Loaded);
-  EXPECT_EQ(bmp->Colors[0], QuadToColor(spec.palette[250]));
+  EXPECT_EQ(bmp->Colors[0], QuadToColor(fields.palette[250]));
 }
 
 }  // namespace

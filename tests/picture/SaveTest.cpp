@@ -31,12 +31,12 @@ std::unique_ptr<T256BmpObject> Composite() {
 
 // The file that a record with these pixels, colours and animation count must give.
 std::vector<uint8_t> Expected(const T256BmpObject& bmp, uint32_t clrImportant, uint16_t reserved1 = 0) {
-  testbmp::Spec spec;
-  spec.bfReserved1 = reserved1;
-  spec.biClrImportant = clrImportant;
-  for (int n = 0; n < kPaletteEntries; ++n) spec.palette[n] = ColorToQuad(bmp.Colors[n]);
-  spec.pixels.assign(bmp.Pixels.begin(), bmp.Pixels.end());
-  return testbmp::Build(spec);
+  testbmp::Fields fields;
+  fields.bfReserved1 = reserved1;
+  fields.biClrImportant = clrImportant;
+  for (int n = 0; n < kPaletteEntries; ++n) fields.palette[n] = ColorToQuad(bmp.Colors[n]);
+  fields.pixels.assign(bmp.Pixels.begin(), bmp.Pixels.end());
+  return testbmp::Build(fields);
 }
 
 struct AnimCase {
@@ -74,12 +74,12 @@ INSTANTIATE_TEST_SUITE_P(AnimCounts, SaveLayout,
 
 TEST(SaveTest, LoadedPictureKeepsItsReservedWordsAndReloadsTheSame) {
   TempDir dir;
-  testbmp::Spec spec = testbmp::Cycling({3, 7, 200});
-  spec.bfReserved1 = 0x1234;
-  spec.bfReserved2 = 0xABCD;
-  spec.biXPelsPerMeter = 3780;
-  spec.biClrImportant = 12;
-  auto bmp = LoadSpec(dir, spec, "in.bmp");
+  testbmp::Fields fields = testbmp::Cycling({3, 7, 200});
+  fields.bfReserved1 = 0x1234;
+  fields.bfReserved2 = 0xABCD;
+  fields.biXPelsPerMeter = 3780;
+  fields.biClrImportant = 12;
+  auto bmp = LoadSpec(dir, fields, "in.bmp");
   ASSERT_TRUE(bmp->Loaded);
   ASSERT_TRUE(bmp->SaveToFile(dir / "out.bmp"));
   const std::vector<uint8_t> written = testbmp::ReadFile(dir / "out.bmp");

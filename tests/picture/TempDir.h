@@ -41,9 +41,9 @@ class TempDir {
   std::string path_;
 };
 
-// Writes spec as a file in dir and loads it into a new record.
-inline std::unique_ptr<T256BmpObject> LoadSpec(const TempDir& dir, const testbmp::Spec& spec,
+// Writes fields as a file in dir and loads it into a new record.
+inline std::unique_ptr<T256BmpObject> LoadSpec(const TempDir& dir, const testbmp::Fields& fields,
                                                 const std::string& name = "p.bmp") {
-  EXPECT_TRUE(testbmp::WriteFile(dir / name, testbmp::Build(spec)));
+  EXPECT_TRUE(testbmp::WriteFile(dir / name, testbmp::Build(fields)));
   return std::make_unique<T256BmpObject>(dir / name);
 }

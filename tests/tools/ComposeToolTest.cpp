@@ -213,7 +213,7 @@ class ComposeToolErrorTest : public ComposeToolTest, public ::testing::WithParam
 TEST_P(ComposeToolErrorTest, ReportsAndWritesNothing) {
   const ErrorCase& c = GetParam();
   WriteColors("a.bmp", 5);
-  testbmp::Spec wide;
+  testbmp::Fields wide;
   wide.biWidth = 640;
   ASSERT_TRUE(testbmp::WriteFile("wide.bmp", testbmp::Build(wide)));
   WriteText("list.txt", c.List);

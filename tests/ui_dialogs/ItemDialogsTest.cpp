@@ -32,8 +32,8 @@ constexpr int kAt100x50 = 100 + (399 - 50) * 320;
 
 // File indices 3 (everywhere), 7 (bottom-right) and 200 (top-left and (100, 50)):
 // compacted they become 0, 1 and 2.
-testbmp::Spec PickSpec() {
-  testbmp::Spec s = testbmp::Cycling({3});
+testbmp::Fields PickSpec() {
+  testbmp::Fields s = testbmp::Cycling({3});
   s.pixels[kTopLeft] = 200;
   s.pixels[kAt100x50] = 200;
   s.pixels[kBottomRight] = 7;
@@ -121,9 +121,9 @@ class TestItemDialogs : public QObject {
   std::string pickPath;
   QStringList errorBoxes;  // texts of the error boxes shown during the current test
 
-  std::string WriteBmp(const QString& name, const testbmp::Spec& spec) {
+  std::string WriteBmp(const QString& name, const testbmp::Fields& fields) {
     const std::string path = dir.filePath(name).toStdString();
-    if (!testbmp::WriteFile(path, testbmp::Build(spec))) qFatal("cannot write %s", path.c_str());
+    if (!testbmp::WriteFile(path, testbmp::Build(fields))) qFatal("cannot write %s", path.c_str());
     return path;
   }
 
@@ -518,7 +518,7 @@ class TestItemDialogs : public QObject {
     };
     WhenShown(frmBMP, [&] {
       pickTopLeft();
-      testbmp::Spec changed = PickSpec();
+      testbmp::Fields changed = PickSpec();
       changed.pixels[kTopLeft] = 9;
       QVERIFY(testbmp::WriteFile(path, testbmp::Build(changed)));
       pickTopLeft();

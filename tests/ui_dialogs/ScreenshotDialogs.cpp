@@ -24,7 +24,7 @@ bool Save(QWidget* dialog, const QDir& out, const char* name) {
 }
 
 std::string WriteSample(const QDir& out) {
-  testbmp::Spec s;
+  testbmp::Fields s;
   for (uint32_t n = 0; n < 256; ++n) s.palette[n] = ((n * 7) & 0xFF) | (((n * 3) & 0xFF) << 8) | ((255 - n) << 16);
   for (int y = 0; y < 400; ++y)
     for (int x = 0; x < 320; ++x) s.pixels[y * 320 + x] = static_cast<uint8_t>((y / 25) * 16 + x / 40);

@@ -64,9 +64,9 @@ class MainWindowTest : public QObject {
     PictureA = uidriver::WritePicture(Dir.path(), "a.bmp", {1, 2, 3});
     PictureB = uidriver::WritePicture(Dir.path(), "b.bmp", {4, 5});
     PictureC = uidriver::WritePicture(Dir.path(), "c.bmp", {6});
-    WideFile = uidriver::WritePicture(Dir.path(), "wide.bmp", {1}, [](testbmp::Spec& s) { s.biWidth = 321; });
+    WideFile = uidriver::WritePicture(Dir.path(), "wide.bmp", {1}, [](testbmp::Fields& s) { s.biWidth = 321; });
     // Passes the picture checks, but the preview cannot show a file without "BM".
-    NoMagicFile = uidriver::WritePicture(Dir.path(), "nomagic.bmp", {7}, [](testbmp::Spec& s) { s.bfType = 0x5858; });
+    NoMagicFile = uidriver::WritePicture(Dir.path(), "nomagic.bmp", {7}, [](testbmp::Fields& s) { s.bfType = 0x5858; });
   }
 
   void init() {

@@ -14,21 +14,21 @@ namespace {
 
 // A picture of horizontal colour bands over a diagonal stripe, using Colors entries.
 std::string WriteBands(const QString& folder, const char* name, int colors, uint8_t red, uint8_t blue) {
-  testbmp::Spec spec;
+  testbmp::Fields fields;
   for (int n = 0; n < 256; ++n) {
     const uint32_t r = static_cast<uint32_t>(red * n / colors) & 0xFF;
     const uint32_t g = static_cast<uint32_t>(255 * n / colors) & 0xFF;
     const uint32_t b = static_cast<uint32_t>(blue * n / colors) & 0xFF;
-    spec.palette[n] = b | (g << 8) | (r << 16);
+    fields.palette[n] = b | (g << 8) | (r << 16);
   }
   for (int y = 0; y < 400; ++y) {
     for (int x = 0; x < 320; ++x) {
       const bool stripe = ((x + y) / 20) % 4 == 0;
-      spec.pixels[x + (399 - y) * 320] = static_cast<uint8_t>(stripe ? colors - 1 : (y * (colors - 1)) / 400);
+      fields.pixels[x + (399 - y) * 320] = static_cast<uint8_t>(stripe ? colors - 1 : (y * (colors - 1)) / 400);
     }
   }
   const std::string path = QDir(folder).filePath(QString::fromLatin1(name)).toStdString();
-  testbmp::WriteFile(path, testbmp::Build(spec));
+  testbmp::WriteFile(path, testbmp::Build(fields));
   return path;
 }
 

@@ -21,11 +21,11 @@ namespace uidriver {
 // Writes a 320 x 400 picture whose pixels cycle through Indices; Change may alter
 // any header field first. Returns the full path.
 inline QString WritePicture(const QString& Folder, const QString& Name, const std::vector<uint8_t>& Indices,
-                            const std::function<void(testbmp::Spec&)>& Change = {}) {
-  testbmp::Spec spec = testbmp::Cycling(Indices);
-  if (Change) Change(spec);
+                            const std::function<void(testbmp::Fields&)>& Change = {}) {
+  testbmp::Fields fields = testbmp::Cycling(Indices);
+  if (Change) Change(fields);
   const QString path = QDir(Folder).filePath(Name);
-  testbmp::WriteFile(path.toStdString(), testbmp::Build(spec));
+  testbmp::WriteFile(path.toStdString(), testbmp::Build(fields));
   return path;
 }
 
