@@ -7,11 +7,13 @@ cd "$(dirname "$0")/.."
 JOBS=${JOBS:-$(nproc)}
 FUZZ_SECONDS=${FUZZ_SECONDS:-60}
 export QT_QPA_PLATFORM=offscreen
+LOGS=$(mktemp -d)
+trap 'rm -rf "$LOGS"' EXIT
 
 echo "== plain build and tests"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$JOBS"
-ctest --test-dir build --output-on-failure -j"$JOBS"
+ctest --test-dir build --output-on-failure -j"$JOBS" | tee "$LOGS/plain"
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DMIRELU_SANITIZE=ON -DMIRELU_BUILD_BENCH=OFF >/dev/null
@@ -19,7 +21,7 @@ cmake --build build-asan -j"$JOBS"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan --output-on-failure -j"$JOBS"
+  ctest --test-dir build-asan --output-on-failure -j"$JOBS" | tee "$LOGS/asan"
 
 if command -v clang++ >/dev/null; then
   echo "== fuzz: LoadFromFile for ${FUZZ_SECONDS}s"
@@ -28,4 +30,6 @@ if command -v clang++ >/dev/null; then
   cmake --build build-fuzz -j"$JOBS" --target fuzz_load_bmp
   bash fuzz/run.sh build-fuzz/fuzz/fuzz_load_bmp "$FUZZ_SECONDS"
 fi
-echo "== all tests passed"
+# ctest stops the script (pipefail) on any failure, so reaching here means all passed.
+total=$(awk '/tests passed, 0 tests failed out of/ { n += $NF } END { print n + 0 }' "$LOGS/plain" "$LOGS/asan")
+echo "tests: ${total} passed, 0 failed"
