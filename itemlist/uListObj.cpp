@@ -9,8 +9,6 @@ namespace {
 
 // The palette has this many entries; the free-entry row holds what the others leave.
 constexpr int32_t kPaletteSize = 256;
-// Written by the preview command, without a folder: into the current folder.
-constexpr const char* kPreviewFileName = "preview.bmp";
 
 constexpr const char* kBmpLoadedText = "画像を読み込みました。";
 constexpr const char* kGapInsertedText = "隙間を挿入しました。";

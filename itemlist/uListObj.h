@@ -82,6 +82,9 @@ class TItemListObject {
   std::exception_ptr PreviewError;
 };
 
+// Written by the preview command, without a folder: into the current folder.
+constexpr const char* kPreviewFileName = "preview.bmp";
+
 // The name a save writes to: the chosen name unchanged when its extension is
 // ".bmp" in any ASCII letter case, otherwise the name with ".bmp" appended.
 std::string BmpSaveName(const std::string& ChosenName);

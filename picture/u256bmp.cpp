@@ -130,6 +130,8 @@ int CreateTempBeside(const std::string& target, std::string& tempName) {
 
 }  // namespace
 
+std::string SavedText(const std::string& FileName) { return FileName + "に保存しました。"; }
+
 uint32_t QuadToColor(uint32_t Quad) { return ((Quad & 0xFF) << 16) | (Quad & 0xFF00) | ((Quad >> 16) & 0xFF); }
 
 uint32_t ColorToQuad(uint32_t Color) { return QuadToColor(Color); }
@@ -257,7 +259,7 @@ bool T256BmpObject::SaveToFile(const std::string& FileName) {
     Message = failure;
     return false;
   }
-  Message = FileName + "に保存しました。";
+  Message = SavedText(FileName);
   return true;
 }
 

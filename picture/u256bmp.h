@@ -71,6 +71,9 @@ class T256BmpObject {
   std::string Message;       // UTF-8 status or error text
 };
 
+// The status text of a successful save to FileName.
+std::string SavedText(const std::string& FileName);
+
 // Palette entry in file order (blue, green, red, reserved) <-> colour value
 // (red, green, blue, 0): bytes 0 and 2 swap, byte 3 is cleared.
 uint32_t QuadToColor(uint32_t Quad);

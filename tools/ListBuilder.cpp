@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr const char* kBmpLoadedText = "画像を読み込みました。";
-
 // Registers an editor for the lifetime of the guard and puts the old one back.
 class TEditorGuard {
  public:
@@ -32,8 +30,10 @@ std::vector<TListBuilder::TFailure> TListBuilder::Build(TItemListObject& List, c
       continue;
     }
     if (row->Kind == TListRow::TKind::Picture) {
+      // A picture that fails its checks gets no row; its status is its error text.
+      const int rowsBefore = List.ListBox.Count();
       std::string status = List.AddBmp(row->Path);
-      if (status != kBmpLoadedText) {
+      if (List.ListBox.Count() == rowsBefore) {
         failures.push_back({row->Line, status});
         continue;
       }

@@ -10,6 +10,7 @@
 
 #include "itemlist/MemoryControls.h"
 #include "itemlist/uListObj.h"
+#include "picture/u256bmp.h"
 #include "platform/strtoint.h"
 #include "tools/ListBuilder.h"
 #include "tools/ListFile.h"
@@ -21,8 +22,6 @@ constexpr int kExitFailed = 1;  // the list, a picture, a number or a write fail
 constexpr int kExitUsage = 2;   // the command line itself is wrong
 
 constexpr const char* kProgram = "mirelu-compose";
-constexpr const char* kSavedSuffix = "に保存しました。";
-constexpr const char* kPreviewFileName = "preview.bmp";
 
 constexpr const char* kHelp = R"(使い方: mirelu-compose [--anim-colors TEXT] [--rows] [--sjis] [--preview] [-o FILE] LIST
 
@@ -188,7 +187,7 @@ int main(int argc, char** argv) {
       std::cerr << kProgram << ": --anim-colors: " << e.what() << "\n";
       return kExitFailed;
     }
-    if (status != name + kSavedSuffix) {
+    if (status != SavedText(name)) {
       std::cerr << status << "\n";
       return kExitFailed;
     }
@@ -198,7 +197,7 @@ int main(int argc, char** argv) {
 
   if (options.Preview) {
     std::string status = list.Preview();
-    if (status != std::string(kPreviewFileName) + kSavedSuffix) {
+    if (status != SavedText(kPreviewFileName)) {
       std::cerr << status << "\n";
       // Nothing stays written when the command fails.
       if (saved) std::remove(saved->c_str());
