@@ -3,8 +3,8 @@
 the 16-colour palette and writes them as PNG files next to this script:
 ok.png, a green check, and cancel.png, a red cross. '.' is transparent."""
 import os
-import struct
-import zlib
+
+from make_main_glyphs import HERE, write_png
 
 # Colours of the 16-colour palette, as (red, green, blue).
 PALETTE = {
@@ -53,25 +53,12 @@ CANCEL = """
 """
 
 
-def chunk(kind, data):
-    body = kind + data
-    return struct.pack('>I', len(data)) + body + struct.pack('>I', zlib.crc32(body) & 0xFFFFFFFF)
 
-
-def png(art):
+def rgba_rows(art):
     rows = art.strip().splitlines()
-    width, height = len(rows[0]), len(rows)
-    assert all(len(r) == width for r in rows), 'rows of one glyph must be equally wide'
-    raw = bytearray()
-    for row in rows:
-        raw.append(0)  # no filter
-        for cell in row:
-            raw += bytes(PALETTE[cell]) + b'\xff' if cell in PALETTE else b'\0\0\0\0'
-    header = struct.pack('>IIBBBBB', width, height, 8, 6, 0, 0, 0)  # 8-bit RGBA
-    return b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', header) + chunk(b'IDAT', zlib.compress(bytes(raw), 9)) + chunk(b'IEND', b'')
+    assert all(len(r) == len(rows[0]) for r in rows), 'rows of one glyph must be equally wide'
+    return [[PALETTE[cell] + (255,) if cell in PALETTE else (0, 0, 0, 0) for cell in row] for row in rows]
 
 
-here = os.path.dirname(os.path.abspath(__file__))
 for name, art in (('ok.png', OK), ('cancel.png', CANCEL)):
-    with open(os.path.join(here, name), 'wb') as f:
-        f.write(png(art))
+    write_png(os.path.join(HERE, name), rgba_rows(art))
