@@ -9,6 +9,7 @@ static void InitResources() {
   if (done) return;
   done = true;
   Q_INIT_RESOURCE(main);
+  Q_INIT_RESOURCE(dialogs);
 }
 
 namespace {
@@ -43,4 +44,9 @@ QIcon ButtonGlyph(const QString& ButtonName) {
 QIcon ProgramIcon() {
   InitResources();
   return QIcon(QStringLiteral(":/main/mirelu.png"));
+}
+
+QIcon DialogGlyph(const QString& Name) {
+  InitResources();
+  return QIcon(QStringLiteral(":/dialogs/%1.png").arg(Name));
 }

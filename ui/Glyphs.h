@@ -1,6 +1,6 @@
 #pragma once
-// The glyphs of the main window's buttons and the program icon, built in as
-// resources. A glyph bitmap is 32 x 16: the picture on the left, its greyed copy
+// The glyphs of the main window's and the dialogs' buttons and the program icon,
+// built in as resources. A glyph bitmap is 32 x 16: the picture on the left, its greyed copy
 // for the disabled state on the right; its bottom-left pixel's colour is drawn as
 // transparent.
 #include <QIcon>
@@ -11,3 +11,6 @@ QIcon ButtonGlyph(const QString& ButtonName);
 
 // The 32 x 32 program icon.
 QIcon ProgramIcon();
+
+// The glyph of a dialog's OK ("ok") or Cancel ("cancel") button.
+QIcon DialogGlyph(const QString& Name);

@@ -58,8 +58,6 @@ void TItemDialogs::EditGap(TOfsItemObject& Gap) {
 }
 
 void CreateItemDialogs(QWidget* mainWindow) {
-  // The glyphs live in a static library; nothing else would pull them in.
-  Q_INIT_RESOURCE(dialogs);
   frmBMP = new TfrmBMP(mainWindow);
   frmOfsDlg = new TfrmOfsDlg(mainWindow);
   frmTrColor = new TfrmTrColor(mainWindow);

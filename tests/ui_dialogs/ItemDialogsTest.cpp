@@ -16,6 +16,7 @@
 #include "tests/common/TestBmp.h"
 #include "tests/ui_dialogs/DialogDriver.h"
 #include "ui/ItemDialogs.h"
+#include "ui/ModalButton.h"
 #include "ui/uBmpDlg.h"
 #include "ui/uOfsDlg.h"
 #include "ui/uMain.h"
@@ -172,6 +173,10 @@ class TestItemDialogs : public QObject {
     QVERIFY(dialog->windowFlags() & Qt::WindowCloseButtonHint);
     QCOMPARE(dialog->font().pixelSize(), 12);
     QCOMPARE(dialog->font().family(), ProportionalGothicName());
+    // OK and Cancel carry their glyphs (the built-in resources are registered).
+    const QList<TModalButton*> buttons = dialog->findChildren<TModalButton*>();
+    QCOMPARE(buttons.size(), 2);
+    for (TModalButton* button : buttons) QVERIFY(!button->icon().pixmap(16, 16).isNull());
   }
 
   void freshPictureOpensWithItsSettingsAndOkChangesNothing() {
