@@ -1,20 +1,19 @@
-// Compose + SaveAs of a list of 16 pictures against its floor: 16 table-lookup
-// passes over the 128000 pixel indices (what merging a layer must at least do) and
-// the write of one result file. The ratio is reported as the counter x_floor.
+// Compose + SaveAs of a list of 16 pictures beside its floor: 16 table-lookup passes
+// over the 128000 pixel indices (what merging a layer must at least do) and the
+// write of one new 129078-byte file renamed over the target.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "itemlist/MemoryControls.h"
-#include "itemlist/uListObj.h"
+#include "tests/common/MemoryList.h"
+#include "bench/Floors.h"
+#include "tests/common/TempDir.h"
 #include "tests/common/TestBmp.h"
 
 namespace {
@@ -22,41 +21,20 @@ namespace {
 constexpr int kPictures = 16;
 constexpr int kColorsEach = 16;  // 16 x 16 fills the palette exactly
 
-// Nanoseconds per iteration of the floor in this run; 0 until it has run.
-double FloorNanos = 0;
-
 // A temporary folder with the pictures and the list built from them, made once.
-class TBenchList {
- public:
+struct TBenchList {
   TBenchList() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "mirelu-bench-XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (mkdtemp(buffer.data()) == nullptr) std::abort();
-    Folder = buffer.data();
-    List = std::make_unique<TItemListObject>(Box, Total, AnimColors, Image);
     for (int n = 0; n < kPictures; ++n) {
       testbmp::Fields fields = testbmp::Cycling({0});
       for (size_t p = 0; p < fields.pixels.size(); ++p)
         fields.pixels[p] = static_cast<uint8_t>((p / 7 + static_cast<size_t>(n)) % kColorsEach);
-      std::string path = (Folder / ("p" + std::to_string(n) + ".bmp")).string();
+      std::string path = Folder / ("p" + std::to_string(n) + ".bmp");
       if (!testbmp::WriteFile(path, testbmp::Build(fields))) std::abort();
-      List->AddBmp(path);
+      if (!Memory.List->AddPicture(path).Added()) std::abort();
     }
-    if (Box.Count() != kPictures + 1) std::abort();
   }
-  ~TBenchList() {
-    List.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(Folder, ignored);
-  }
-
-  std::filesystem::path Folder;
-  TMemoryListBox Box;
-  TMemoryEdit Total{"0"};
-  TMemoryEdit AnimColors{"0"};
-  TMemoryImage Image;
-  std::unique_ptr<TItemListObject> List;
+  TempDir Folder;
+  TMemoryList Memory;
 };
 
 TBenchList& BenchList() {
@@ -64,51 +42,43 @@ TBenchList& BenchList() {
   return list;
 }
 
-double NanosPerIteration(std::chrono::steady_clock::time_point start, benchmark::State& state) {
-  auto elapsed = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start);
-  return state.iterations() ? elapsed.count() / static_cast<double>(state.iterations()) : 0;
-}
-
-void BM_Floor16LookupsAndOneWrite(benchmark::State& state) {
-  std::vector<uint8_t> src(kPixelCount), dst(kPixelCount);
-  for (size_t i = 0; i < src.size(); ++i) src[i] = static_cast<uint8_t>(i * 31);
-  std::array<uint8_t, 256> table{};
-  for (int i = 0; i < 256; ++i) table[static_cast<size_t>(i)] = static_cast<uint8_t>(255 - i);
-  std::vector<uint8_t> file(kBmpFileSize, 0x5A);
-  const std::string path = (BenchList().Folder / "floor.bmp").string();
-  auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    for (int pass = 0; pass < kPictures; ++pass) {
-      for (size_t i = 0; i < src.size(); ++i) dst[i] = table[src[i]];
-      benchmark::DoNotOptimize(dst.data());
-      benchmark::ClobberMemory();
-    }
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) {
-      state.SkipWithError("cannot write the floor's file");
-      return;
-    }
-    std::fwrite(file.data(), 1, file.size(), f);
-    std::fclose(f);
-  }
-  FloorNanos = NanosPerIteration(start, state);
-}
-BENCHMARK(BM_Floor16LookupsAndOneWrite)->Unit(benchmark::kMicrosecond);
-
 void BM_ComposeSaveAs16Pictures(benchmark::State& state) {
   TBenchList& bench = BenchList();
-  const std::string path = (bench.Folder / "result.bmp").string();
-  const std::string saved = path + "に保存しました。";
-  auto start = std::chrono::steady_clock::now();
+  const std::string path = bench.Folder / "result.bmp";
   for (auto _ : state) {
-    if (bench.List->SaveAs(path) != saved) {
+    if (!bench.Memory.List->SaveComposite(path).Written()) {
       state.SkipWithError("the save failed");
       return;
     }
   }
-  double nanos = NanosPerIteration(start, state);
-  if (FloorNanos > 0) state.counters["x_floor"] = nanos / FloorNanos;
 }
 BENCHMARK(BM_ComposeSaveAs16Pictures)->Unit(benchmark::kMicrosecond);
+
+void BM_ComposeSaveAs16PicturesFloor(benchmark::State& state) {
+  std::vector<uint8_t> src(kPixelCount), dst(kPixelCount);
+  for (size_t i = 0; i < src.size(); ++i) src[i] = static_cast<uint8_t>(i * 31);
+  std::array<uint8_t, 256> table{};
+  for (int i = 0; i < 256; ++i) table[static_cast<size_t>(i)] = static_cast<uint8_t>(255 - i);
+  const std::vector<uint8_t> file(kBmpFileSize, 0x5A);
+  const std::string target = BenchList().Folder / "floor.bmp";
+  const std::string temp = BenchList().Folder / "floor.tmp";
+  for (auto _ : state) {
+    for (int pass = 0; pass < kPictures; ++pass) {
+      LookupPass(src.data(), dst.data(), table);
+      benchmark::DoNotOptimize(dst.data());
+      benchmark::ClobberMemory();
+    }
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 || write(fd, file.data(), file.size()) != static_cast<ssize_t>(file.size())) {
+      state.SkipWithError("cannot write the floor's file");
+      return;
+    }
+    if (close(fd) != 0 || std::rename(temp.c_str(), target.c_str()) != 0) {
+      state.SkipWithError("cannot rename the floor's file");
+      return;
+    }
+  }
+}
+BENCHMARK(BM_ComposeSaveAs16PicturesFloor)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,14 +1,19 @@
-// The picture's hot paths against their floors, measured in the same run:
-//   load + compaction  vs  reading the file into memory + one table-lookup pass;
-//   Synthesis          vs  one table-lookup pass dst[i] = table[src[i]];
-//   SaveToFile         vs  writing 129078 bytes to a temporary file renamed over the target.
+// The picture's hot paths, each beside its floor in the same run:
+//   Load:      LoadFromFile of a picture using 250 indices (into one record, so that
+//              both sides leave out the cost of fresh memory);
+//   LoadFloor: read the file once, one pass marking the indices in use, one
+//              table-lookup pass renumbering them (a compaction cannot do less);
+//   Synthesis: merge a 256-colour layer with a transparent index, mask 15;
+//   SynthesisFloor: one table-lookup pass dst[i] = table[src[i]];
+//   Save:      SaveToFile over an existing file;
+//   SaveFloor: write 129078 bytes to a new file beside the target and rename it over.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <array>
 #include <cstdint>
-#include <filesystem>
+#include <cstdio>
 #include <memory>
 #include <random>
 #include <stdexcept>
@@ -16,28 +21,14 @@
 #include <vector>
 
 #include "picture/u256bmp.h"
+#include "bench/Floors.h"
+#include "tests/common/TempDir.h"
 #include "tests/common/TestBmp.h"
 
 namespace {
 
-// A folder for the run's files, removed at exit.
-class TBenchDir {
- public:
-  TBenchDir() : path_((std::filesystem::temp_directory_path() / "mirelu-bench-XXXXXX").string()) {
-    if (mkdtemp(path_.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  }
-  ~TBenchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
-const TBenchDir& Dir() {
-  static const TBenchDir dir;
+const TempDir& Dir() {
+  static const TempDir dir;
   return dir;
 }
 
@@ -69,26 +60,35 @@ std::array<uint8_t, 256> ShuffledTable() {
 
 void BM_Load(benchmark::State& state) {
   const std::string& path = PictureFile();
+  auto bmp = std::make_unique<T256BmpObject>();
   for (auto _ : state) {
-    auto bmp = std::make_unique<T256BmpObject>(path);
-    if (!bmp->Loaded) state.SkipWithError("load failed");
+    if (!bmp->LoadFromFile(path)) state.SkipWithError("load failed");
     benchmark::DoNotOptimize(bmp->Pixels.data());
+    benchmark::ClobberMemory();
   }
 }
 BENCHMARK(BM_Load);
 
 void BM_LoadFloor(benchmark::State& state) {
   const std::string& path = PictureFile();
-  const auto table = ShuffledTable();
   std::vector<uint8_t> file(kBmpFileSize);
-  std::vector<uint8_t> pixels(kPixelCount);
+  auto pixels = std::make_unique<std::array<uint8_t, kPixelCount>>();
   for (auto _ : state) {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0 || read(fd, file.data(), file.size()) != static_cast<ssize_t>(file.size())) state.SkipWithError("read failed");
     close(fd);
     const uint8_t* src = file.data() + kPixelDataOffset;
-    for (int i = 0; i < kPixelCount; ++i) pixels[i] = table[src[i]];
-    benchmark::DoNotOptimize(pixels.data());
+    std::array<uint8_t, 256> used{};
+#pragma GCC unroll 8
+    for (int i = 0; i < kPixelCount; ++i) used[src[i]] = 1;
+    std::array<uint8_t, 256> renumber{};
+    uint8_t count = 0;
+    for (int old = 0; old < 256; ++old) {
+      renumber[old] = count;
+      count = static_cast<uint8_t>(count + used[old]);
+    }
+    LookupPass(src, pixels->data(), renumber);
+    benchmark::DoNotOptimize(pixels->data());
     benchmark::ClobberMemory();
   }
 }
@@ -102,7 +102,7 @@ void BM_Synthesis(benchmark::State& state) {
   for (int n = 0; n < kPaletteEntries; ++n) layer->Colors[n] = static_cast<uint32_t>(n * 0x010101);
   layer->NumColors = 256;
   layer->Transparent = 100;
-  layer->ShowMask = 15;
+  layer->ShowMask = kMaskAll;
   layer->ColorOffset = 1;
   for (auto _ : state) {
     composite->NumColors = 0;
@@ -118,7 +118,7 @@ void BM_SynthesisFloor(benchmark::State& state) {
   std::vector<uint8_t> dst(kPixelCount);
   const auto table = ShuffledTable();
   for (auto _ : state) {
-    for (int i = 0; i < kPixelCount; ++i) dst[i] = table[src[i]];
+    LookupPass(src.data(), dst.data(), table);
     benchmark::DoNotOptimize(dst.data());
     benchmark::ClobberMemory();
   }
@@ -142,7 +142,7 @@ void BM_SaveFloor(benchmark::State& state) {
   for (auto _ : state) {
     int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) state.SkipWithError("write failed");
-    if (close(fd) != 0 || rename(temp.c_str(), target.c_str()) != 0) state.SkipWithError("rename failed");
+    if (close(fd) != 0 || std::rename(temp.c_str(), target.c_str()) != 0) state.SkipWithError("rename failed");
   }
 }
 BENCHMARK(BM_SaveFloor);

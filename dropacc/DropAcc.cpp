@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "platform/qt/Application.h"
+#include "toolkit/Application.h"
 
 TWndProc OldFormProc = nullptr;
 TWnd DropWnd = TWnd::None;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/qt/Component.h"
-#include "platform/qt/WindowServices.h"
+#include "toolkit/Component.h"
+#include "toolkit/WindowServices.h"
 
 class TDropAccept : public TComponent {
   Q_OBJECT

@@ -1,23 +1,32 @@
 #!/usr/bin/env bash
-# fuzz/run.sh FUZZER SECONDS: makes the seed corpus in a temporary folder and runs the
-# fuzzer for SECONDS. Exits non-zero on any crash, leak, hang or sanitizer report;
-# the input that caused it is kept in fuzz/corpus/.
+# fuzz/run.sh BUILD SECONDS: runs each fuzz target of the fuzz build in BUILD for
+# SECONDS, the loader's from the seed pictures that make_seeds writes. Exits non-zero
+# on any crash, leak, hang or sanitizer report; the input that caused it is kept in
+# fuzz/corpus/.
 set -euo pipefail
 if [ $# -ne 2 ]; then
-  echo "usage: $0 FUZZER SECONDS" >&2
+  echo "usage: $0 BUILD SECONDS" >&2
   exit 2
 fi
-fuzzer=$(realpath "$1")
+build=$(realpath "$1")
 seconds=$2
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/seeds" "$here/corpus"
+"$build/fuzz/make_seeds" "$work/seeds"
 
-bash "$here/make_seeds.sh" "$work/seeds"
-mkdir -p "$work/corpus" "$here/corpus"
-
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:${ASAN_OPTIONS:-}
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:${UBSAN_OPTIONS:-}
+run() {
+  local target=$1 max_len=$2
+  shift 2
+  mkdir -p "$work/corpus-$target"
+  echo "== fuzz: $target for ${seconds}s"
+  "$build/fuzz/$target" -max_total_time="$seconds" -max_len="$max_len" -timeout=20 -print_final_stats=1 \
+    -artifact_prefix="$here/corpus/$target-" "$work/corpus-$target" "$@"
+}
 # The largest valid file is 129078 bytes; leave room for longer palettes.
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:${ASAN_OPTIONS:-} \
-UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:${UBSAN_OPTIONS:-} \
-  "$fuzzer" -max_total_time="$seconds" -max_len=140000 -timeout=20 -print_final_stats=1 \
-  -artifact_prefix="$here/corpus/" "$work/corpus" "$work/seeds"
+run fuzz_load_bmp 140000 "$work/seeds"
+# A layer, a composite and their palettes need about 258 KB; shorter inputs repeat.
+run fuzz_synthesis 4096

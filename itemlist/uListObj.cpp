@@ -4,11 +4,9 @@
 
 #include "platform/fileext.h"
 #include "platform/strtoint.h"
+#include "platform/wrap.h"
 
 namespace {
-
-// The palette has this many entries; the free-entry row holds what the others leave.
-constexpr int32_t kPaletteSize = 256;
 
 constexpr const char* kBmpLoadedText = "画像を読み込みました。";
 constexpr const char* kGapInsertedText = "隙間を挿入しました。";
@@ -16,7 +14,7 @@ constexpr const char* kGapInsertedText = "隙間を挿入しました。";
 // A free-entry row of 256 entries as row 0, selected.
 void NewRestItem(TItemListObject& List) {
   auto rest = std::make_unique<TOfsItemObject>();
-  rest->NumColors = kPaletteSize;
+  rest->NumColors = kPaletteEntries;
   List.ListBox.Insert(0, rest->GetText(), rest.get());
   List.RestItem = rest.release();
   List.SelectItem(0);
@@ -31,8 +29,12 @@ void ReleaseItems(TItemListObject& List) {
 }  // namespace
 
 TItemListObject::TItemListObject(TListBoxRows& ListBox, TEditText& NumColorsEdit,
-                                 TEditText& NumAnimColorsEdit, TPreviewImage& Image)
-    : ListBox(ListBox), NumColorsEdit(NumColorsEdit), NumAnimColorsEdit(NumAnimColorsEdit), Image(Image) {
+                                 TEditText& NumAnimColorsEdit, TPreviewImage& Image, TItemEditor* Editor)
+    : ListBox(ListBox),
+      NumColorsEdit(NumColorsEdit),
+      NumAnimColorsEdit(NumAnimColorsEdit),
+      Image(Image),
+      Editor(Editor) {
   NewRestItem(*this);
 }
 
@@ -47,23 +49,34 @@ void TItemListObject::NewList() {
   NewRestItem(*this);
 }
 
-std::string TItemListObject::AddBmp(const std::string& FileName) {
-  auto item = std::make_unique<TBmpItemObject>(FileName);
-  if (!item->IsValid()) return item->Message;
+TAddResult TItemListObject::AddPicture(const std::string& FileName) {
+  TAddResult result;
+  auto item = std::make_unique<TBmpItemObject>(FileName, Editor);
+  if (!item->IsValid()) {
+    result.Status = item->Message;
+    return result;
+  }
   ListBox.Insert(0, item->GetText(), item.get());
-  item.release();
+  result.Item = item.release();
   // The row is in; a file that the preview cannot show must not stop the recount.
   try {
     SelectItem(0);
   } catch (...) {
-    PreviewError = std::current_exception();
+    result.PreviewError = std::current_exception();
   }
   Recalc();
-  return kBmpLoadedText;
+  result.Status = kBmpLoadedText;
+  return result;
+}
+
+std::string TItemListObject::AddBmp(const std::string& FileName) {
+  TAddResult result = AddPicture(FileName);
+  if (result.PreviewError) std::rethrow_exception(result.PreviewError);
+  return result.Status;
 }
 
 std::string TItemListObject::InsertGap() {
-  auto gap = std::make_unique<TOfsItemObject>();
+  auto gap = std::make_unique<TOfsItemObject>(Editor);
   ListBox.Insert(0, gap->GetText(), gap.get());
   gap.release();
   SelectItem(0);
@@ -102,7 +115,11 @@ void TItemListObject::EditItem() {
   if (item == nullptr || item == RestItem) return;
   // A conversion error in the dialog leaves here: no rewrite, no recount.
   item->Edit();
-  ListBox.SetText(ListBox.IndexOfObject(item), item->GetText());
+  Refresh(item);
+}
+
+void TItemListObject::Refresh(TItemBaseObject* Item) {
+  ListBox.SetText(ListBox.IndexOfObject(Item), Item->GetText());
   Recalc();
 }
 
@@ -121,7 +138,7 @@ void TItemListObject::Recalc() {
     if (item != RestItem) total = WrapAdd(total, item->GetNumColors());
   }
   NumColorsEdit.SetText(std::to_string(total));
-  RestItem->NumColors = WrapSub(kPaletteSize, total);
+  RestItem->NumColors = WrapSub(kPaletteEntries, total);
   ListBox.SetText(ListBox.IndexOfObject(RestItem), RestItem->GetText());
 }
 
@@ -157,24 +174,39 @@ std::unique_ptr<T256BmpObject> TItemListObject::Compose() {
   return composite;
 }
 
-std::string TItemListObject::SaveAs(const std::string& FileName) {
+namespace {
+
+TOutputResult OutputResult(const TSaveResult& Saved, const std::string& Status) {
+  TOutputResult result;
+  result.Code = Saved.Saved ? TOutputResult::TCode::Written : TOutputResult::TCode::CannotCreate;
+  result.Errno = Saved.Errno;
+  result.Status = Status;
+  return result;
+}
+
+}  // namespace
+
+TOutputResult TItemListObject::SaveComposite(const std::string& FileName) {
   std::unique_ptr<T256BmpObject> composite = Compose();
-  if (composite->Loaded) {
-    composite->NumAnimColors = StrToInt(NumAnimColorsEdit.GetText());
-    composite->SaveToFile(FileName);
+  if (!composite->Loaded) {
+    TOutputResult result;
+    result.Status = composite->Message;
+    return result;
   }
-  return composite->Message;
+  composite->NumAnimColors = StrToInt(NumAnimColorsEdit.GetText());
+  const TSaveResult saved = composite->Save(FileName);
+  return OutputResult(saved, composite->Message);
 }
 
-std::string TItemListObject::Preview() {
+std::string TItemListObject::SaveAs(const std::string& FileName) { return SaveComposite(FileName).Status; }
+
+TOutputResult TItemListObject::SavePreview() {
   std::unique_ptr<T256BmpObject> composite = Compose();
-  composite->SaveToFile(kPreviewFileName);
-  return composite->Message;
+  const TSaveResult saved = composite->Save(kPreviewFileName);
+  return OutputResult(saved, composite->Message);
 }
 
-void TItemListObject::RaisePreviewError() {
-  if (PreviewError) std::rethrow_exception(std::exchange(PreviewError, nullptr));
-}
+std::string TItemListObject::Preview() { return SavePreview().Status; }
 
 std::string BmpSaveName(const std::string& ChosenName) {
   if (SameTextAscii(ExtractFileExt(ChosenName), ".bmp")) return ChosenName;

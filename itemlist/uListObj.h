@@ -44,42 +44,65 @@ class TPreviewImage {
   virtual void LoadFromFile(const std::string& FileName) = 0;
 };
 
+// What adding a picture came to.
+struct TAddResult {
+  TBmpItemObject* Item = nullptr;    // the new row 0's item; nullptr when the picture was refused
+  std::string Status;                // the status text: "画像を読み込みました。" or the picture's error
+  std::exception_ptr PreviewError;   // the preview image could not show the new file
+  bool Added() const { return Item != nullptr; }
+};
+
+// What a save or a preview came to.
+struct TOutputResult {
+  enum class TCode : uint8_t { Written, NoPicture, CannotCreate };
+  TCode Code = TCode::NoPicture;
+  int Errno = 0;       // the system's reason when the file could not be created
+  std::string Status;  // the status text
+  bool Written() const { return Code == TCode::Written; }
+};
+
 class TItemListObject {
  public:
+  // Editor opens the items' settings dialogs; without one, items have none.
   TItemListObject(TListBoxRows& ListBox, TEditText& NumColorsEdit, TEditText& NumAnimColorsEdit,
-                  TPreviewImage& Image);
+                  TPreviewImage& Image, TItemEditor* Editor = nullptr);
   ~TItemListObject();  // releases the items of all rows
   TItemListObject(const TItemListObject&) = delete;
   TItemListObject& operator=(const TItemListObject&) = delete;
 
   void NewList();
+  // Adds the picture as row 0. The row, the recount and the status text are done
+  // even when the preview image cannot show the file; its error comes back in the
+  // result for the caller to raise once the status text is shown.
+  TAddResult AddPicture(const std::string& FileName);
+  // AddPicture's status text; a preview error is raised after the recount.
   std::string AddBmp(const std::string& FileName);
   std::string InsertGap();
   void RemoveItem();
   void MoveUp();
   void MoveDown();
   void EditItem();
+  // Rewrites the row of Item, whose settings have changed, and recounts.
+  void Refresh(TItemBaseObject* Item);
   void ShowSelected();
   void SelectItem(int Index);
   void Recalc();
 
   std::unique_ptr<T256BmpObject> Compose();
-  std::string SaveAs(const std::string& FileName);
-  std::string Preview();
-
-  // AddBmp finishes its row, recount and status text even when the preview image
-  // cannot show the new file; the image's exception is kept here, and the caller
-  // raises it after showing the status text.
-  void RaisePreviewError();
+  // Composes and writes FileName; without any picture row nothing is written. A
+  // typed animation count that is not an integer raises EConvertError.
+  TOutputResult SaveComposite(const std::string& FileName);
+  std::string SaveAs(const std::string& FileName);  // SaveComposite's status text
+  // Composes and writes preview.bmp in the current folder, always.
+  TOutputResult SavePreview();
+  std::string Preview();  // SavePreview's status text
 
   TListBoxRows& ListBox;
   TEditText& NumColorsEdit;
   TEditText& NumAnimColorsEdit;
   TPreviewImage& Image;
   TOfsItemObject* RestItem = nullptr;  // owned through its row
-
- private:
-  std::exception_ptr PreviewError;
+  TItemEditor* const Editor;           // handed to every new item; may be nullptr
 };
 
 // Written by the preview command, without a folder: into the current folder.

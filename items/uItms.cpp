@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "platform/sjis.h"
-#include "platform/strtoint.h"
 
 namespace {
 
@@ -24,8 +23,6 @@ constexpr std::string_view kMaskCaption = "\x95\x5C\x8E\xA6\xCB\xDF\xB8\xBE\xD9=
 constexpr std::string_view kGapCaption = "\x8C\x84\x8A\xD4\x90\x46\x90\x94=";        // 隙間色数=
 constexpr std::string_view kAnimOn = "\xB1\xC6\xD2\x82\xB7\x82\xE9";                 // ｱﾆﾒする
 constexpr std::string_view kAnimOff = "\xB1\xC6\xD2\x82\xB5\x82\xC8\x82\xA2";        // ｱﾆﾒしない
-
-TItemEditor* RegisteredEditor = nullptr;
 
 // Caption, the number in decimal, then Padding spaces, cut to Width bytes.
 std::string NumberColumn(std::string_view Caption, int32_t Value, size_t Padding, size_t Width) {
@@ -64,8 +61,8 @@ bool TItemBaseObject::IsAnim() { return false; }
 int32_t TItemBaseObject::GetNumColors() { return 0; }
 void TItemBaseObject::SetColorOffset(int32_t) {}
 
-TBmpItemObject::TBmpItemObject(const std::string& FileName)
-    : Bmp(std::make_unique<T256BmpObject>(FileName)) {
+TBmpItemObject::TBmpItemObject(const std::string& FileName, TItemEditor* Editor)
+    : TItemBaseObject(Editor), Bmp(std::make_unique<T256BmpObject>(FileName)) {
   Message = Bmp->Message;
 }
 
@@ -81,17 +78,14 @@ std::string TBmpItemObject::GetText() {
 }
 
 void TBmpItemObject::Edit() {
-  if (TItemEditor* editor = GetItemEditor()) editor->EditPicture(*Bmp);
+  if (Editor) Editor->EditPicture(*Bmp);
 }
 
 bool TBmpItemObject::IsValid() { return Bmp->Loaded; }
 bool TBmpItemObject::IsAnim() { return Bmp->Anim; }
 
-// The transparent index takes no entry in the composite. Any index up to 255, a
-// negative one included, counts as set.
-int32_t TBmpItemObject::GetNumColors() {
-  return Bmp->Transparent > 255 ? Bmp->NumColors : WrapSub(Bmp->NumColors, 1);
-}
+// The same count that the merge adds to the composite for the picture.
+int32_t TBmpItemObject::GetNumColors() { return LayerEntryCount(Bmp->NumColors, Bmp->Transparent); }
 
 void TBmpItemObject::SetColorOffset(int32_t Offset) { Bmp->ColorOffset = Offset; }
 
@@ -105,15 +99,12 @@ std::string TOfsItemObject::GetText() {
 }
 
 void TOfsItemObject::Edit() {
-  if (TItemEditor* editor = GetItemEditor()) editor->EditGap(*this);
+  if (Editor) Editor->EditGap(*this);
 }
 
 bool TOfsItemObject::IsValid() { return true; }
 bool TOfsItemObject::IsAnim() { return Anim; }
 int32_t TOfsItemObject::GetNumColors() { return NumColors; }
 void TOfsItemObject::SetColorOffset(int32_t Offset) { ColorOffset = Offset; }
-
-void SetItemEditor(TItemEditor* Editor) { RegisteredEditor = Editor; }
-TItemEditor* GetItemEditor() { return RegisteredEditor; }
 
 std::string RowTextToUtf8(const std::string& SjisRow) { return SjisToUtf8(SjisRow); }

@@ -6,12 +6,26 @@
 
 #include "picture/u256bmp.h"
 
+class TOfsItemObject;
+
+// The settings dialogs, provided by the user interface and handed to the items that
+// open them. Each call shows its dialog modally and, on OK, writes the confirmed
+// values into the picture or the gap. A conversion error of typed text
+// (EConvertError) leaves the call as an exception.
+class TItemEditor {
+ public:
+  virtual ~TItemEditor() = default;
+  virtual void EditPicture(T256BmpObject& Bmp) = 0;
+  virtual void EditGap(TOfsItemObject& Gap) = 0;
+};
+
 class TItemBaseObject {
  public:
   virtual ~TItemBaseObject() = default;
   // Row text as Shift-JIS bytes, fixed-width columns counted in bytes.
   virtual std::string GetText();
-  // Opens the item's settings dialog (through the registered TItemEditor).
+  // Opens the item's settings dialog, through the editor the item was made with;
+  // an item made without one has no dialog.
   virtual void Edit();
   virtual bool IsValid();
   virtual bool IsAnim();
@@ -21,13 +35,14 @@ class TItemBaseObject {
   std::string Message;  // UTF-8
 
  protected:
-  TItemBaseObject() = default;
+  explicit TItemBaseObject(TItemEditor* Editor = nullptr) : Editor(Editor) {}
+  TItemEditor* const Editor;  // not owned; may be nullptr
 };
 
 class TBmpItemObject : public TItemBaseObject {
  public:
   // Loads, checks and compacts FileName; IsValid tells whether that worked.
-  explicit TBmpItemObject(const std::string& FileName);
+  explicit TBmpItemObject(const std::string& FileName, TItemEditor* Editor = nullptr);
 
   std::string GetText() override;
   void Edit() override;
@@ -43,7 +58,7 @@ class TBmpItemObject : public TItemBaseObject {
 
 class TOfsItemObject : public TItemBaseObject {
  public:
-  TOfsItemObject() = default;
+  explicit TOfsItemObject(TItemEditor* Editor = nullptr) : TItemBaseObject(Editor) {}
 
   std::string GetText() override;
   void Edit() override;
@@ -56,20 +71,6 @@ class TOfsItemObject : public TItemBaseObject {
   bool Anim = false;
   int32_t ColorOffset = 0;
 };
-
-// The settings dialogs, provided by the user interface. Each call shows its dialog
-// modally and, on OK, writes the confirmed values into the picture or the gap. A
-// conversion error of typed text (EConvertError) leaves the call as an exception.
-class TItemEditor {
- public:
-  virtual ~TItemEditor() = default;
-  virtual void EditPicture(T256BmpObject& Bmp) = 0;
-  virtual void EditGap(TOfsItemObject& Gap) = 0;
-};
-
-// Registers the dialogs; nullptr (the default) makes Edit do nothing.
-void SetItemEditor(TItemEditor* Editor);
-TItemEditor* GetItemEditor();
 
 // A row text (Shift-JIS bytes) decoded for display.
 std::string RowTextToUtf8(const std::string& SjisRow);

@@ -1,8 +1,12 @@
 #pragma once
 // One 320 x 400 picture with a palette of 256 entries: a picture item's picture, or
-// the composite that a save or preview builds.
+// the composite that a save or preview builds. This header is also the one home of
+// the picture's rules that other layers use: the "no transparent index" value, the
+// bits of the 2 x 2 mask, where a screen point's pixel is held, and how many palette
+// entries a layer takes in a composite.
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 
 constexpr int kBmpWidth = 320;
@@ -13,6 +17,64 @@ constexpr uint32_t kFileHeaderSize = 14;
 constexpr uint32_t kInfoHeaderSize = 40;
 constexpr uint32_t kPixelDataOffset = kFileHeaderSize + kInfoHeaderSize + 4 * kPaletteEntries;  // 1078
 constexpr uint32_t kBmpFileSize = kPixelDataOffset + kPixelCount;                               // 129078
+
+// ---------------------------------------------------------------- transparent index
+
+// A transparent index of 256 or more means none; anything up to 255, a negative
+// value included, counts as set. Loading gives kNoTransparent.
+constexpr int32_t kNoTransparent = kPaletteEntries;
+constexpr bool HasTransparent(int32_t Transparent) { return Transparent < kNoTransparent; }
+
+// True for the values a pixel index can hold, 0 to 255.
+constexpr bool IsPaletteIndex(int32_t Value) { return Value >= 0 && Value < kPaletteEntries; }
+
+// ---------------------------------------------------------------- the 2 x 2 mask
+
+// Bits of ShowMask: which pixel of every 2 x 2 cell a picture paints in a
+// composition. Parities are those of the column x and of the file row j (j = 0 is
+// the bottom row), so the "upper" pixels lie on even file rows.
+constexpr int32_t kMaskLeftUpper = 1;   // even column, even file row
+constexpr int32_t kMaskLeftLower = 2;   // even column, odd file row
+constexpr int32_t kMaskRightUpper = 4;  // odd column, even file row
+constexpr int32_t kMaskRightLower = 8;  // odd column, odd file row
+constexpr int32_t kMaskAll = kMaskLeftUpper | kMaskLeftLower | kMaskRightUpper | kMaskRightLower;  // 15
+
+// The mask bit that covers column x of file row j.
+constexpr int32_t MaskBitAt(int x, int j) {
+  return ((x & 1) ? kMaskRightUpper : kMaskLeftUpper) << (j & 1);
+}
+
+// ---------------------------------------------------------------- pixel positions
+
+// Rows are held in file order, bottom row first: the pixel at column x of screen
+// row y (both from the top-left corner) is Pixels[ScreenPixelIndex(x, y)].
+constexpr int ScreenPixelIndex(int x, int y) { return x + (kBmpHeight - 1 - y) * kBmpWidth; }
+constexpr bool IsOnPicture(int x, int y) { return x >= 0 && x < kBmpWidth && y >= 0 && y < kBmpHeight; }
+
+// ---------------------------------------------------------------- palette entries
+
+// The palette entries a layer of NumColors colours takes in a composite: the
+// transparent index, when set, takes none.
+int32_t LayerEntryCount(int32_t NumColors, int32_t Transparent);
+
+// ---------------------------------------------------------------- outcomes
+
+// What a load came to; the status text is derived from it (LoadResultText).
+enum class TLoadResult : uint8_t { Loaded, BadExtension, CannotRead, Not256Colors, BadWidth, BadHeight };
+
+// The "Error!!" text of a refused load; empty for Loaded.
+std::string LoadResultText(TLoadResult Result);
+
+// What a save came to: written or not, and the system's error number of a failure.
+struct TSaveResult {
+  bool Saved = false;
+  int Errno = 0;
+};
+
+// The status text of a save of FileName: "...に保存しました。" or "Error:...を作成できませんでした。".
+std::string SaveResultText(const TSaveResult& Result, const std::string& FileName);
+
+// ---------------------------------------------------------------- the record
 
 // BITMAPFILEHEADER layout, 14 bytes little-endian on disk.
 struct TBitmapFileHeader {
@@ -45,11 +107,25 @@ class T256BmpObject {
   // Makes an all-zero record and loads FileName into it. With an empty name it is
   // an empty composite (Loaded false, Message the extension error).
   explicit T256BmpObject(const std::string& FileName);
+  // An all-zero record with nothing loaded and an empty Message, for LoadFromBytes.
+  T256BmpObject() = default;
 
   // Reads, checks and compacts a BMP file. Called once, by the constructor.
   bool LoadFromFile(const std::string& FileName);
+  // The same, handing back what the load came to.
+  TLoadResult Load(const std::string& FileName);
+  // Checks and compacts the bytes of a BMP file read from FileName, which has
+  // passed the extension test: what a load does once the file has been read.
+  TLoadResult LoadFromBytes(std::span<const uint8_t> Bytes, const std::string& FileName);
+
   // Writes the record as a 129078-byte BMP file.
   bool SaveToFile(const std::string& FileName);
+  // The same, handing back what the save came to.
+  TSaveResult Save(const std::string& FileName);
+  // Fills FilePalette and the headers with what a saved file holds and returns the
+  // file's first 1078 bytes (headers and palette); Pixels follow them in the file.
+  std::array<uint8_t, kPixelDataOffset> PrepareFileHead();
+
   // Adds Count entries to NumColors, with no test.
   void AddColors(int32_t Count);
   // Merges Layer into this composite at Layer.ColorOffset.
@@ -63,16 +139,17 @@ class T256BmpObject {
   std::array<uint8_t, kPixelCount> Pixels{};            // rows bottom-up: Pixels[j * 320 + x]
   int32_t NumColors = 0;
   int32_t NumAnimColors = 0;
-  int32_t Transparent = 0;   // 256 or more: none
-  int32_t ShowMask = 0;      // bits 1, 2, 4, 8 of every 2 x 2 cell
+  int32_t Transparent = 0;   // kNoTransparent (256) or more: none
+  int32_t ShowMask = 0;      // kMask* bits of every 2 x 2 cell
   bool Loaded = false;
   bool Anim = false;
   int32_t ColorOffset = 0;
   std::string Message;       // UTF-8 status or error text
 };
 
-// The status text of a successful save to FileName.
-std::string SavedText(const std::string& FileName);
+// The merge rule written plainly, one pixel at a time: what Synthesis must do. The
+// tests and the fuzz target compare Synthesis against it on random layers.
+bool SynthesisPerPixel(T256BmpObject& Composite, const T256BmpObject& Layer);
 
 // Palette entry in file order (blue, green, red, reserved) <-> colour value
 // (red, green, blue, 0): bytes 0 and 2 swap, byte 3 is cleared.

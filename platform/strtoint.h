@@ -14,12 +14,3 @@ class EConvertError : public std::runtime_error {
 // Leading blanks, an optional sign and decimal digits in the signed 32-bit range.
 // Anything else (an empty text, trailing characters, overflow) throws EConvertError.
 int32_t StrToInt(std::string_view text);
-
-// Sums of counts in items, the list and the composition are signed 32-bit values
-// that wrap around like the platform's integers instead of overflowing.
-inline int32_t WrapAdd(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-inline int32_t WrapSub(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}

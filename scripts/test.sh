@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the plain build with all tests (core and windows,
 # offscreen), the same tests under AddressSanitizer and UndefinedBehaviorSanitizer,
-# and a bounded run of the BMP loader's fuzz target.
+# and bounded runs of the fuzz targets (the BMP loader, the merge).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 JOBS=${JOBS:-$(nproc)}
@@ -24,11 +24,11 @@ UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j"$JOBS" | tee "$LOGS/asan"
 
 if command -v clang++ >/dev/null; then
-  echo "== fuzz: LoadFromFile for ${FUZZ_SECONDS}s"
+  echo "== fuzz: the loader and the merge, ${FUZZ_SECONDS}s each"
   cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DMIRELU_BUILD_FUZZ=ON -DMIRELU_BUILD_UI=OFF -DMIRELU_BUILD_TESTS=OFF -DMIRELU_BUILD_BENCH=OFF >/dev/null
-  cmake --build build-fuzz -j"$JOBS" --target fuzz_load_bmp
-  bash fuzz/run.sh build-fuzz/fuzz/fuzz_load_bmp "$FUZZ_SECONDS"
+  cmake --build build-fuzz -j"$JOBS" --target fuzz_load_bmp fuzz_synthesis make_seeds
+  bash fuzz/run.sh build-fuzz "$FUZZ_SECONDS"
 fi
 # ctest stops the script (pipefail) on any failure, so reaching here means all passed.
 total=$(awk '/tests passed, 0 tests failed out of/ { n += $NF } END { print n + 0 }' "$LOGS/plain" "$LOGS/asan")

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "itemlist/ListBuilder.h"
+#include "itemlist/ListFile.h"
 #include "itemlist/MemoryControls.h"
 #include "itemlist/uListObj.h"
 #include "picture/u256bmp.h"
 #include "platform/strtoint.h"
-#include "tools/ListBuilder.h"
-#include "tools/ListFile.h"
 
 namespace {
 
@@ -165,8 +165,7 @@ int main(int argc, char** argv) {
   TMemoryEdit numAnimColors(options.AnimColors);
   TMemoryImage image;
   TItemListObject list(listBox, numColors, numAnimColors, image);
-  TListBuilder builder;
-  std::vector<TListBuilder::TFailure> failures = builder.Build(list, file.Rows);
+  std::vector<TListFailure> failures = BuildList(list, file.Rows);
   for (const auto& failure : failures) std::cerr << options.List << ":" << failure.Line << ": " << failure.Text << "\n";
   if (!failures.empty()) return kExitFailed;
 
@@ -180,30 +179,30 @@ int main(int argc, char** argv) {
   std::optional<std::string> saved;
   if (options.Output) {
     const std::string name = BmpSaveName(*options.Output);
-    std::string status;
+    TOutputResult result;
     try {
-      status = list.SaveAs(name);
+      result = list.SaveComposite(name);
     } catch (const EConvertError& e) {
       std::cerr << kProgram << ": --anim-colors: " << e.what() << "\n";
       return kExitFailed;
     }
-    if (status != SavedText(name)) {
-      std::cerr << status << "\n";
+    if (!result.Written()) {
+      std::cerr << result.Status << "\n";
       return kExitFailed;
     }
-    statuses.push_back(status);
+    statuses.push_back(result.Status);
     saved = name;
   }
 
   if (options.Preview) {
-    std::string status = list.Preview();
-    if (status != SavedText(kPreviewFileName)) {
-      std::cerr << status << "\n";
+    TOutputResult result = list.SavePreview();
+    if (!result.Written()) {
+      std::cerr << result.Status << "\n";
       // Nothing stays written when the command fails.
       if (saved) std::remove(saved->c_str());
       return kExitFailed;
     }
-    statuses.push_back(status);
+    statuses.push_back(result.Status);
   }
   for (const std::string& status : statuses) std::cout << status << "\n";
   return kExitOk;

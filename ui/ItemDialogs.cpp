@@ -1,22 +1,12 @@
 #include "ui/ItemDialogs.h"
 
-#include <memory>
-
 #include "platform/strtoint.h"
-#include "ui/Glyphs.h"
+#include "toolkit/Glyphs.h"
 #include "ui/uBmpDlg.h"
 #include "ui/uOfsDlg.h"
 #include "ui/uTrColor.h"
 
 namespace {
-
-std::unique_ptr<TItemDialogs> theEditor;
-
-// Bits of ShowMask: which pixel of every 2 x 2 cell a picture paints.
-constexpr int32_t kMaskLeftUpper = 1;
-constexpr int32_t kMaskLeftLower = 2;
-constexpr int32_t kMaskRightUpper = 4;
-constexpr int32_t kMaskRightLower = 8;
 
 int32_t TypedInt(const QLineEdit* edit) { return StrToInt(edit->text().toStdString()); }
 
@@ -62,13 +52,9 @@ void CreateItemDialogs(QWidget* mainWindow) {
   frmOfsDlg = new TfrmOfsDlg(mainWindow);
   frmTrColor = new TfrmTrColor(mainWindow);
   frmTrColor->setWindowIcon(ProgramIcon());
-  theEditor = std::make_unique<TItemDialogs>();
-  SetItemEditor(theEditor.get());
 }
 
 void DestroyItemDialogs() {
-  SetItemEditor(nullptr);
-  theEditor.reset();
   delete frmTrColor;
   frmTrColor = nullptr;
   delete frmOfsDlg;

@@ -1,6 +1,8 @@
 #pragma once
 // The item settings dialogs as the items' editor: picture items edit in frmBMP
-// (with frmTrColor for the transparent colour), gap items in frmOfsDlg.
+// (with frmTrColor for the transparent colour), gap items in frmOfsDlg. The editor
+// is handed to the main window, which hands it to its item list; it uses the
+// dialogs that CreateItemDialogs made.
 #include <QWidget>
 
 #include "items/uItms.h"
@@ -15,8 +17,8 @@ class TItemDialogs : public TItemEditor {
   void EditGap(TOfsItemObject& Gap) override;
 };
 
-// Creates frmBMP, frmOfsDlg and frmTrColor, in that order, hidden, and registers
-// them as the items' editor. Call once, right after the main window exists.
+// Creates frmBMP, frmOfsDlg and frmTrColor, in that order, hidden. Call once, right
+// after the main window exists.
 void CreateItemDialogs(QWidget* mainWindow);
-// Unregisters the editor and destroys the three dialogs.
+// Destroys the three dialogs.
 void DestroyItemDialogs();

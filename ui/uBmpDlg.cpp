@@ -1,6 +1,6 @@
 #include "ui/uBmpDlg.h"
 
-#include "ui/DialogControls.h"
+#include "toolkit/DialogControls.h"
 #include "ui/uTrColor.h"
 
 TfrmBMP* frmBMP = nullptr;
@@ -36,9 +36,22 @@ TfrmBMP::TfrmBMP(QWidget* parent) : TFixedDialog(parent, QString::fromUtf8("ç”»å
   move(219, 205);
 }
 
+namespace {
+
+// The picker refers to the picture only while it is open.
+class TPicking {
+ public:
+  explicit TPicking(T256BmpObject* Bmp) { frmTrColor->Bmp = Bmp; }
+  ~TPicking() { frmTrColor->Bmp = nullptr; }
+  TPicking(const TPicking&) = delete;
+  TPicking& operator=(const TPicking&) = delete;
+};
+
+}  // namespace
+
 void TfrmBMP::btnPaletteClick() {
   if (!Bmp) return;
-  frmTrColor->Bmp = Bmp;
+  TPicking picking(Bmp);
   // The picker shows the file as it is on disk now; a file that cannot be read any
   // more raises the platform's error here and the picker does not open.
   frmTrColor->Image->LoadFromFile(Bmp->FileName);

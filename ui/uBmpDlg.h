@@ -8,9 +8,9 @@
 #include <QPushButton>
 
 #include "picture/u256bmp.h"
-#include "ui/Bevel.h"
-#include "ui/FixedDialog.h"
-#include "ui/ModalButton.h"
+#include "toolkit/Bevel.h"
+#include "toolkit/FixedDialog.h"
+#include "toolkit/ModalButton.h"
 
 class TfrmBMP : public TFixedDialog {
   Q_OBJECT

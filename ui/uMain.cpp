@@ -5,8 +5,8 @@
 #include <QResizeEvent>
 #include <QShowEvent>
 
-#include "platform/qt/Fonts.h"
-#include "ui/Glyphs.h"
+#include "toolkit/Fonts.h"
+#include "toolkit/Glyphs.h"
 
 TfrmMain* frmMain = nullptr;
 TItemListObject* ItemList = nullptr;
@@ -79,7 +79,7 @@ std::string RunFileDialog(QFileDialog* dialog) {
 
 }  // namespace
 
-TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent) {
+TfrmMain::TfrmMain(TItemEditor* Editor, QWidget* parent) : QWidget(parent), FEditor(Editor) {
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(QString::fromUtf8(kCaption));
   setWindowIcon(ProgramIcon());
@@ -188,7 +188,9 @@ void TfrmMain::showEvent(QShowEvent* event) {
 
 void TfrmMain::Status(const std::string& Text) { StatusBar->showMessage(QString::fromStdString(Text)); }
 
-void TfrmMain::FormCreate() { ItemList = new TItemListObject(*ListBox, *edNumColors, *edNumAnimColors, *Image); }
+void TfrmMain::FormCreate() {
+  ItemList = new TItemListObject(*ListBox, *edNumColors, *edNumAnimColors, *Image, FEditor);
+}
 
 void TfrmMain::FormDestroy() {
   delete ItemList;
@@ -203,8 +205,7 @@ void TfrmMain::btnNewClick() {
 void TfrmMain::btnOpenClick() {
   const std::string fileName = RunFileDialog(OpenDialog);
   if (fileName.empty()) return;
-  Status(ItemList->AddBmp(fileName));
-  ItemList->RaisePreviewError();
+  ShowAdded(ItemList->AddPicture(fileName));
 }
 
 void TfrmMain::btnSaveAsClick() {
@@ -233,8 +234,10 @@ void TfrmMain::btnPlayClick() { ItemList->Preview(); }
 
 void TfrmMain::DropAcceptDropped(TComponent*) {
   const int count = DropAccept->Count();
-  for (int index = 0; index < count; ++index) {
-    Status(ItemList->AddBmp(DropAccept->Files()[index]));
-    ItemList->RaisePreviewError();
-  }
+  for (int index = 0; index < count; ++index) ShowAdded(ItemList->AddPicture(DropAccept->Files()[index]));
+}
+
+void TfrmMain::ShowAdded(const TAddResult& Result) {
+  Status(Result.Status);
+  if (Result.PreviewError) std::rethrow_exception(Result.PreviewError);
 }

@@ -11,18 +11,19 @@
 
 #include "dropacc/DropAcc.h"
 #include "itemlist/uListObj.h"
-#include "ui/BitButton.h"
-#include "ui/Edit.h"
-#include "ui/Image.h"
-#include "ui/ListBox.h"
-#include "ui/UpDown.h"
+#include "toolkit/BitButton.h"
+#include "toolkit/Edit.h"
+#include "toolkit/Image.h"
+#include "toolkit/ListBox.h"
+#include "toolkit/UpDown.h"
 
 class TfrmMain : public QWidget {
   Q_OBJECT
 
  public:
   // Builds the window and its parts (the drop acceptor enabled), then FormCreate.
-  explicit TfrmMain(QWidget* parent = nullptr);
+  // Editor opens the items' settings dialogs.
+  explicit TfrmMain(TItemEditor* Editor = nullptr, QWidget* parent = nullptr);
   // FormDestroy, then the window and its parts.
   ~TfrmMain() override;
 
@@ -80,6 +81,10 @@ class TfrmMain : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
+  // Shows the status text of an added picture, then raises the preview's error.
+  void ShowAdded(const TAddResult& Result);
+
+  TItemEditor* const FEditor;
   bool FShown = false;
 };
 

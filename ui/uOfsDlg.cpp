@@ -3,7 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "ui/DialogControls.h"
+#include "toolkit/DialogControls.h"
 
 TfrmOfsDlg* frmOfsDlg = nullptr;
 

@@ -5,10 +5,10 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "ui/Bevel.h"
-#include "ui/FixedDialog.h"
-#include "ui/ModalButton.h"
-#include "ui/UpDown.h"
+#include "toolkit/Bevel.h"
+#include "toolkit/FixedDialog.h"
+#include "toolkit/ModalButton.h"
+#include "toolkit/UpDown.h"
 
 class TfrmOfsDlg : public TFixedDialog {
   Q_OBJECT

@@ -1,15 +1,10 @@
 #include "ui/uTrColor.h"
 
-#include "ui/DialogControls.h"
+#include "toolkit/DialogControls.h"
 
 TfrmTrColor* frmTrColor = nullptr;
 
 namespace {
-
-// Index of the pixel at column x, screen row y: rows are stored bottom-up.
-int PixelIndex(int x, int y) { return x + (kBmpHeight - 1 - y) * kBmpWidth; }
-
-bool OnPicture(int x, int y) { return x >= 0 && x < kBmpWidth && y >= 0 && y < kBmpHeight; }
 
 // Coordinate labels size themselves to their text.
 void ShowCoordinate(QLabel* label, const char* prefix, int value) {
@@ -53,11 +48,11 @@ void TfrmTrColor::ImageMouseMove(int X, int Y) {
 
 void TfrmTrColor::ImageMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y) {
   // A release after the pointer left the picture comes with a point that has no pixel.
-  if (!OnPicture(X, Y)) return;
+  if (!IsOnPicture(X, Y)) return;
   ClickX = X;
   ClickY = Y;
   if (auto color = Image->ColorAt(X, Y)) PanelCol->SetColor(*color);
-  if (Bmp) edNumber->setText(QString::number(Bmp->Pixels[PixelIndex(ClickX, ClickY)]));
+  if (Bmp) edNumber->setText(QString::number(Bmp->Pixels[ScreenPixelIndex(ClickX, ClickY)]));
 }
 
-void TfrmTrColor::Button1Click() { edNumber->setText(QStringLiteral("256")); }
+void TfrmTrColor::Button1Click() { edNumber->setText(QString::number(kNoTransparent)); }

@@ -8,11 +8,11 @@
 #include <cstdint>
 
 #include "picture/u256bmp.h"
-#include "ui/Bevel.h"
-#include "ui/ColorPanel.h"
-#include "ui/FixedDialog.h"
-#include "ui/ModalButton.h"
-#include "ui/PickImage.h"
+#include "toolkit/Bevel.h"
+#include "toolkit/ColorPanel.h"
+#include "toolkit/FixedDialog.h"
+#include "toolkit/ModalButton.h"
+#include "toolkit/PickImage.h"
 
 class TfrmTrColor : public TFixedDialog {
   Q_OBJECT

@@ -6,7 +6,7 @@
 
 #include "itemlist/uListObj.h"
 #include "platform/strtoint.h"
-#include "tests/itemlist/ListTestSupport.h"
+#include "tests/common/ListFixture.h"
 
 using namespace listtest;
 

@@ -8,7 +8,8 @@
 #include "itemlist/MemoryControls.h"
 #include "itemlist/uListObj.h"
 #include "platform/strtoint.h"
-#include "tests/itemlist/ListTestSupport.h"
+#include "platform/wrap.h"
+#include "tests/common/ListFixture.h"
 
 using namespace listtest;
 
@@ -204,18 +205,19 @@ class FailingEditor : public TItemEditor {
 };
 
 TEST_F(ItemListTest, ConversionErrorInDialogSkipsRewriteAndRecount) {
-  AddPicture("a.bmp", 10);
-  List->InsertGap();
   FailingEditor failing;
-  SetItemEditor(&failing);
-  std::vector<std::string> rows = RowTexts();
-  Total.SetText("untouched");
-  EXPECT_THROW(List->EditItem(), EConvertError);
-  EXPECT_EQ(RowTexts(), rows);
-  EXPECT_EQ(Total.GetText(), "untouched");
-  Box.SetItemIndex(1);
-  EXPECT_THROW(List->EditItem(), EConvertError);
-  EXPECT_EQ(RowTexts(), rows);
+  TMemoryList failingList(&failing);
+  WriteColors("a.bmp", 10);
+  ASSERT_EQ(failingList.List->AddBmp("a.bmp"), "画像を読み込みました。");
+  failingList.List->InsertGap();
+  std::vector<std::string> rows = failingList.RowTexts();
+  failingList.Total.SetText("untouched");
+  EXPECT_THROW(failingList.List->EditItem(), EConvertError);
+  EXPECT_EQ(failingList.RowTexts(), rows);
+  EXPECT_EQ(failingList.Total.GetText(), "untouched");
+  failingList.Box.SetItemIndex(1);
+  EXPECT_THROW(failingList.List->EditItem(), EConvertError);
+  EXPECT_EQ(failingList.RowTexts(), rows);
 }
 
 TEST_F(ItemListTest, NewListKeepsTheOldTotalText) {
@@ -297,7 +299,9 @@ TEST_P(FailedAddTest, ListStaysAsItWas) {
   std::vector<std::string> rows = RowTexts();
   std::vector<TItemBaseObject*> items = {Box.Object(0), Box.Object(1), Box.Object(2)};
 
-  EXPECT_EQ(List->AddBmp(c.FileName), c.Message);
+  const TAddResult result = List->AddPicture(c.FileName);
+  EXPECT_EQ(result.Status, c.Message);
+  EXPECT_FALSE(result.Added());
 
   EXPECT_EQ(RowTexts(), rows);
   EXPECT_EQ((std::vector<TItemBaseObject*>{Box.Object(0), Box.Object(1), Box.Object(2)}), items);
@@ -305,7 +309,8 @@ TEST_P(FailedAddTest, ListStaysAsItWas) {
   EXPECT_EQ(Total.GetText(), "11");
   EXPECT_EQ(List->RestItem->NumColors, 245);
   EXPECT_EQ(Image.Shown, std::vector<std::string>{"ok.bmp"});
-  EXPECT_NO_THROW(List->RaisePreviewError());
+  EXPECT_FALSE(result.PreviewError);
+  EXPECT_EQ(List->AddBmp(c.FileName), c.Message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -338,36 +343,45 @@ class PreviewErrorTest : public TempFolderTest {
   BrokenImage Image;
 };
 
-TEST_F(PreviewErrorTest, AddBmpFinishesAndKeepsTheErrorForOneRaise) {
+TEST_F(PreviewErrorTest, AddPictureFinishesAndHandsBackTheError) {
   TItemListObject list(Box, Total, AnimColors, Image);
   WriteColors("a.bmp", 40);
-  EXPECT_NO_THROW(list.RaisePreviewError());
-  EXPECT_EQ(list.AddBmp("a.bmp"), "画像を読み込みました。");
+  const TAddResult result = list.AddPicture("a.bmp");
+  EXPECT_EQ(result.Status, "画像を読み込みました。");
+  EXPECT_TRUE(result.Added());
   EXPECT_EQ(Image.Calls, 1);
   ASSERT_EQ(Box.Count(), 2);
+  EXPECT_EQ(result.Item, Box.Object(0));
   EXPECT_EQ(Box.ItemIndex(), 0);
   EXPECT_EQ(Total.GetText(), "40");
   EXPECT_EQ(Box.Text(1), FreeRow("216 "));
   try {
-    list.RaisePreviewError();
-    ADD_FAILURE() << "the kept error was not raised";
+    std::rethrow_exception(result.PreviewError);
+    ADD_FAILURE() << "no preview error came back";
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ(e.what(), "cannot show a.bmp");
   }
-  EXPECT_NO_THROW(list.RaisePreviewError());
+}
+
+// AddBmp raises the preview's error once the row is in and counted.
+TEST_F(PreviewErrorTest, AddBmpRaisesTheErrorAfterTheRecount) {
+  TItemListObject list(Box, Total, AnimColors, Image);
+  WriteColors("a.bmp", 40);
+  EXPECT_THROW(list.AddBmp("a.bmp"), std::runtime_error);
+  ASSERT_EQ(Box.Count(), 2);
+  EXPECT_EQ(Total.GetText(), "40");
+  EXPECT_EQ(Box.Text(1), FreeRow("216 "));
 }
 
 TEST_F(PreviewErrorTest, OtherCommandsLetTheErrorThrough) {
   TItemListObject list(Box, Total, AnimColors, Image);
   WriteColors("a.bmp", 40);
-  list.AddBmp("a.bmp");
-  EXPECT_THROW(list.RaisePreviewError(), std::runtime_error);
+  EXPECT_TRUE(list.AddPicture("a.bmp").PreviewError);
   EXPECT_THROW(list.ShowSelected(), std::runtime_error);
   list.InsertGap();  // a gap row shows nothing
   Box.SetItemIndex(1);
   EXPECT_THROW(list.MoveUp(), std::runtime_error);
   EXPECT_EQ(Box.ItemIndex(), 0);
-  EXPECT_NO_THROW(list.RaisePreviewError());
 }
 
 }  // namespace

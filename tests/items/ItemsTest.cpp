@@ -5,7 +5,7 @@
 
 #include "items/uItms.h"
 #include "platform/strtoint.h"
-#include "tests/itemlist/ListTestSupport.h"
+#include "tests/common/ListFixture.h"
 
 using namespace listtest;
 
@@ -217,16 +217,9 @@ class RecordingEditor : public TItemEditor {
   std::vector<TOfsItemObject*> Gaps;
 };
 
-class EditTest : public TempFolderTest {
- protected:
-  void TearDown() override {
-    SetItemEditor(nullptr);
-    TempFolderTest::TearDown();
-  }
-};
+class EditTest : public TempFolderTest {};
 
 TEST_F(EditTest, WithoutEditorNothingChanges) {
-  ASSERT_EQ(GetItemEditor(), nullptr);
   WriteColors("p.bmp", 3);
   TBmpItemObject picture("p.bmp");
   TOfsItemObject gap;
@@ -240,10 +233,9 @@ TEST_F(EditTest, WithoutEditorNothingChanges) {
 
 TEST_F(EditTest, EachKindReachesItsOwnDialog) {
   RecordingEditor editor;
-  SetItemEditor(&editor);
   WriteColors("p.bmp", 3);
-  TBmpItemObject picture("p.bmp");
-  TOfsItemObject gap;
+  TBmpItemObject picture("p.bmp", &editor);
+  TOfsItemObject gap(&editor);
   picture.Edit();
   gap.Edit();
   ASSERT_EQ(editor.Pictures.size(), 1u);

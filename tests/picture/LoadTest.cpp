@@ -11,7 +11,7 @@
 
 #include "picture/u256bmp.h"
 #include "tests/common/TestBmp.h"
-#include "tests/picture/TempDir.h"
+#include "tests/common/TempDir.h"
 
 namespace {
 
@@ -22,6 +22,14 @@ const std::string kBadWidth = "Error!!画像の幅が320ドットではありま
 const std::string kBadHeight = "Error!!画像の高さが400ドットではありません";
 
 uint32_t QuadOf(uint8_t blue, uint8_t green, uint8_t red) { return blue | (green << 8) | (red << 16); }
+
+// The bytes of a file loaded into a new record, as a load does once it has read them.
+std::unique_ptr<T256BmpObject> Parse(const std::vector<uint8_t>& bytes, const std::string& name = "p.bmp") {
+  auto bmp = std::make_unique<T256BmpObject>();
+  bmp->LoadFromBytes(bytes, name);
+  return bmp;
+}
+std::unique_ptr<T256BmpObject> Parse(const testbmp::Fields& fields) { return Parse(testbmp::Build(fields)); }
 
 // --- the extension test ---------------------------------------------------------
 
@@ -126,10 +134,7 @@ struct HeaderCase {
 void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.label; }
 
 
-class LoadHeader : public ::testing::TestWithParam<HeaderCase> {
- protected:
-  TempDir dir;
-};
+class LoadHeader : public ::testing::TestWithParam<HeaderCase> {};
 
 TEST_P(LoadHeader, RefusesInOrder) {
   const HeaderCase& c = GetParam();
@@ -137,7 +142,7 @@ TEST_P(LoadHeader, RefusesInOrder) {
   fields.biBitCount = c.bitCount;
   fields.biWidth = c.width;
   fields.biHeight = c.height;
-  auto bmp = LoadSpec(dir, fields);
+  auto bmp = Parse(fields);
   EXPECT_EQ(bmp->Message, c.message);
   EXPECT_EQ(bmp->Loaded, c.message.empty());
   if (!c.message.empty()) {
@@ -173,10 +178,7 @@ struct ShortCase {
   int32_t numColors;
 };
 
-class LoadShortFile : public ::testing::TestWithParam<ShortCase> {
- protected:
-  TempDir dir;
-};
+class LoadShortFile : public ::testing::TestWithParam<ShortCase> {};
 
 TEST_P(LoadShortFile, MissingBytesAreZero) {
   const ShortCase& c = GetParam();
@@ -184,8 +186,7 @@ TEST_P(LoadShortFile, MissingBytesAreZero) {
   fields.palette[0] = QuadOf(1, 2, 3);
   std::vector<uint8_t> bytes = testbmp::Build(fields);
   bytes.resize(c.length);
-  ASSERT_TRUE(testbmp::WriteFile(dir / "s.bmp", bytes));
-  auto bmp = std::make_unique<T256BmpObject>(dir / "s.bmp");
+  auto bmp = Parse(bytes);
   EXPECT_EQ(bmp->Message, c.message);
   EXPECT_EQ(bmp->Loaded, c.message.empty());
   if (bmp->Loaded) {
@@ -202,10 +203,9 @@ INSTANTIATE_TEST_SUITE_P(Lengths, LoadShortFile,
                                            ShortCase{1078 + 1000, "", 2}, ShortCase{129078, "", 1}));
 
 TEST(LoadTest, FileEndingInsideThePixelsGivesIndexZeroBeyond) {
-  TempDir dir;
   testbmp::Fields fields = testbmp::Cycling({5});
   fields.pixels.resize(1000);
-  auto bmp = LoadSpec(dir, fields);
+  auto bmp = Parse(fields);
   ASSERT_TRUE(bmp->Loaded);
   EXPECT_EQ(bmp->NumColors, 2);
   EXPECT_EQ(bmp->Pixels[0], 1);      // old 5
@@ -218,13 +218,12 @@ TEST(LoadTest, FileEndingInsideThePixelsGivesIndexZeroBeyond) {
 // --- compaction -------------------------------------------------------------------
 
 TEST(LoadTest, UsedIndicesAreRenumberedInAscendingOrder) {
-  TempDir dir;
   testbmp::Fields fields = testbmp::Cycling({200, 3, 7, 3});
   fields.biSizeImage = 0;  // not examined
-  auto bmp = LoadSpec(dir, fields);
+  auto bmp = Parse(fields);
   ASSERT_TRUE(bmp->Loaded);
   EXPECT_EQ(bmp->Message, "");
-  EXPECT_EQ(bmp->FileName, dir / "p.bmp");
+  EXPECT_EQ(bmp->FileName, "p.bmp");
   EXPECT_EQ(bmp->NumColors, 3);
   EXPECT_EQ(bmp->Transparent, 256);
   EXPECT_EQ(bmp->ShowMask, 15);
@@ -241,11 +240,10 @@ TEST(LoadTest, UsedIndicesAreRenumberedInAscendingOrder) {
 }
 
 TEST(LoadTest, AllIndicesInUseStayWhereTheyWere) {
-  TempDir dir;
   std::vector<uint8_t> all(256);
   for (int i = 0; i < 256; ++i) all[i] = static_cast<uint8_t>(255 - i);
   testbmp::Fields fields = testbmp::Cycling(all);
-  auto bmp = LoadSpec(dir, fields);
+  auto bmp = Parse(fields);
   ASSERT_TRUE(bmp->Loaded);
   EXPECT_EQ(bmp->NumColors, 256);
   for (int n = 0; n < 256; ++n) ASSERT_EQ(bmp->Colors[n], QuadToColor(fields.palette[n]));
@@ -253,9 +251,8 @@ TEST(LoadTest, AllIndicesInUseStayWhereTheyWere) {
 }
 
 TEST(LoadTest, OneColourBecomesIndexZero) {
-  TempDir dir;
   testbmp::Fields fields = testbmp::Cycling({77});
-  auto bmp = LoadSpec(dir, fields);
+  auto bmp = Parse(fields);
   ASSERT_TRUE(bmp->Loaded);
   EXPECT_EQ(bmp->NumColors, 1);
   EXPECT_EQ(bmp->Colors[0], QuadToColor(fields.palette[77]));
@@ -265,10 +262,9 @@ TEST(LoadTest, OneColourBecomesIndexZero) {
 // --- the palette --------------------------------------------------------------------
 
 TEST(LoadTest, PaletteEntryIsBlueGreenRedReserved) {
-  TempDir dir;
   testbmp::Fields fields = testbmp::Cycling({0});
   fields.palette[0] = 0x40302010;  // bytes 0x10 (blue), 0x20, 0x30 (red), 0x40
-  auto bmp = LoadSpec(dir, fields);
+  auto bmp = Parse(fields);
   ASSERT_TRUE(bmp->Loaded);
   EXPECT_EQ(bmp->Colors[0], 0x00102030u);
   EXPECT_EQ(QuadToColor(0x40302010), 0x00102030u);
@@ -276,11 +272,10 @@ TEST(LoadTest, PaletteEntryIsBlueGreenRedReserved) {
 }
 
 TEST(LoadTest, ShortPaletteLeavesTheRestBlackAndPixelsFollowIt) {
-  TempDir dir;
   testbmp::Fields fields = testbmp::Cycling({5, 20});
   fields.biClrUsed = 16;
   fields.palette.resize(16);  // the pixels begin at 54 + 64 = 118
-  auto bmp = LoadSpec(dir, fields);
+  auto bmp = Parse(fields);
   ASSERT_TRUE(bmp->Loaded);
   EXPECT_EQ(bmp->NumColors, 2);
   EXPECT_EQ(bmp->Colors[0], QuadToColor(fields.palette[5]));
@@ -291,11 +286,10 @@ TEST(LoadTest, ShortPaletteLeavesTheRestBlackAndPixelsFollowIt) {
 }
 
 TEST(LoadTest, LongPaletteKeepsTheFirst256EntriesAndSkipsTheRest) {
-  TempDir dir;
   testbmp::Fields fields = testbmp::Cycling({0, 255, 9});
   fields.biClrUsed = 1000;
   fields.palette.resize(1000, QuadOf(0xEE, 0xEE, 0xEE));  // the pixels begin at 54 + 4000
-  auto bmp = LoadSpec(dir, fields);
+  auto bmp = Parse(fields);
   ASSERT_TRUE(bmp->Loaded);
   EXPECT_EQ(bmp->NumColors, 3);
   EXPECT_EQ(bmp->Colors[0], QuadToColor(fields.palette[0]));
@@ -308,10 +302,9 @@ TEST(LoadTest, LongPaletteKeepsTheFirst256EntriesAndSkipsTheRest) {
 }
 
 TEST(LoadTest, HugePaletteCountPutsThePixelsBeyondTheFile) {
-  TempDir dir;
   testbmp::Fields fields = testbmp::Cycling({4, 8});
   fields.biClrUsed = 0xFFFFFFFF;  // 54 + 4 * biClrUsed needs more than 32 bits
-  auto bmp = LoadSpec(dir, fields);
+  auto bmp = Parse(fields);
   ASSERT_TRUE(bmp->Loaded);
   EXPECT_EQ(bmp->NumColors, 1);
   EXPECT_EQ(bmp->Colors[0], QuadToColor(fields.palette[0]));
@@ -319,10 +312,9 @@ TEST(LoadTest, HugePaletteCountPutsThePixelsBeyondTheFile) {
 }
 
 TEST(LoadTest, PaletteCountZeroMeans256) {
-  TempDir dir;
   testbmp::Fields fields = testbmp::Cycling({250});
   fields.biClrUsed = 0;
-  auto bmp = LoadSpec(dir, fields);
+  auto bmp = Parse(fields);
   ASSERT_TRUE(bmp->Loaded);
   EXPECT_EQ(bmp->Colors[0], QuadToColor(fields.palette[250]));
 }

@@ -14,7 +14,7 @@
 
 #include "picture/u256bmp.h"
 #include "tests/common/TestBmp.h"
-#include "tests/picture/TempDir.h"
+#include "tests/common/TempDir.h"
 
 namespace {
 
@@ -79,7 +79,8 @@ TEST(SaveTest, LoadedPictureKeepsItsReservedWordsAndReloadsTheSame) {
   fields.bfReserved2 = 0xABCD;
   fields.biXPelsPerMeter = 3780;
   fields.biClrImportant = 12;
-  auto bmp = LoadSpec(dir, fields, "in.bmp");
+  ASSERT_TRUE(testbmp::WriteFile(dir / "in.bmp", testbmp::Build(fields)));
+  auto bmp = std::make_unique<T256BmpObject>(dir / "in.bmp");
   ASSERT_TRUE(bmp->Loaded);
   ASSERT_TRUE(bmp->SaveToFile(dir / "out.bmp"));
   const std::vector<uint8_t> written = testbmp::ReadFile(dir / "out.bmp");

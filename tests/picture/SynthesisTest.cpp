@@ -205,16 +205,17 @@ TEST(SynthesisTest, LayersCountUpWithGaps) {
   EXPECT_EQ(composite->NumColors, INT32_MIN);
 }
 
-// The merge against a plain pixel-by-pixel reading of the rules, over random layers.
+// The merge against a plain pixel-by-pixel reading of the rules, and against the
+// picture's own per-pixel reference, over random layers.
 TEST(SynthesisTest, AgreesWithPixelByPixelRules) {
   std::mt19937 rng(12345);
-  for (int round = 0; round < 40; ++round) {
+  for (int round = 0; round < 60; ++round) {
     auto composite = EmptyComposite();
     for (auto& p : composite->Pixels) p = static_cast<uint8_t>(rng());
     for (auto& c : composite->Colors) c = rng() & 0xFFFFFF;
     const int32_t numColors = 1 + static_cast<int32_t>(rng() % 256);
-    const int32_t transparents[] = {256, 1000, -3, static_cast<int32_t>(rng() % 256)};
-    auto layer = Layer(numColors, transparents[rng() % 4], static_cast<int32_t>(rng() % 16),
+    const int32_t transparents[] = {256, 1000, -3, -1000, INT32_MIN, static_cast<int32_t>(rng() % 256)};
+    auto layer = Layer(numColors, transparents[rng() % 6], static_cast<int32_t>(rng() % 16),
                        static_cast<int32_t>(rng() % 600) - 100);
     for (auto& p : layer->Pixels) p = static_cast<uint8_t>(rng() % numColors);
     for (auto& c : layer->Colors) c = rng() & 0xFFFFFF;
@@ -237,11 +238,29 @@ TEST(SynthesisTest, AgreesWithPixelByPixelRules) {
       }
     expected->NumColors += need;
 
+    auto reference = std::make_unique<T256BmpObject>(*composite);
     ASSERT_TRUE(composite->Synthesis(*layer)) << "round " << round;
     ASSERT_TRUE(composite->Pixels == expected->Pixels) << "round " << round;
     ASSERT_TRUE(composite->Colors == expected->Colors) << "round " << round;
     ASSERT_EQ(composite->NumColors, expected->NumColors) << "round " << round;
+    ASSERT_TRUE(SynthesisPerPixel(*reference, *layer)) << "round " << round;
+    ASSERT_TRUE(reference->Pixels == expected->Pixels) << "round " << round;
+    ASSERT_TRUE(reference->Colors == expected->Colors) << "round " << round;
+    ASSERT_EQ(reference->NumColors, expected->NumColors) << "round " << round;
+    ASSERT_EQ(reference->Message, composite->Message) << "round " << round;
   }
+}
+
+// The reference refuses as the merge does, changing nothing but the message.
+TEST(SynthesisTest, PerPixelReferenceRefusesLikeTheMerge) {
+  auto composite = EmptyComposite();
+  composite->NumColors = 250;
+  auto layer = Layer(8, 0);
+  const auto before = composite->Pixels;
+  EXPECT_FALSE(SynthesisPerPixel(*composite, *layer));
+  EXPECT_EQ(composite->Message, kNoRoom);
+  EXPECT_EQ(composite->NumColors, 250);
+  EXPECT_TRUE(composite->Pixels == before);
 }
 
 }  // namespace

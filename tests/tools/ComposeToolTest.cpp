@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "itemlist/uListObj.h"
-#include "tests/itemlist/ListTestSupport.h"
+#include "tests/common/ListFixture.h"
 
 using namespace listtest;
 

@@ -8,21 +8,20 @@
 #include <memory>
 #include <stdexcept>
 
-#include "itemlist/MemoryControls.h"
-#include "itemlist/uListObj.h"
-#include "platform/qt/Application.h"
-#include "platform/qt/Fonts.h"
+#include "tests/common/MemoryList.h"
+#include "toolkit/Application.h"
+#include "toolkit/Fonts.h"
 #include "platform/strtoint.h"
 #include "tests/common/TestBmp.h"
-#include "tests/ui_dialogs/DialogDriver.h"
+#include "tests/common/UiDriver.h"
 #include "ui/ItemDialogs.h"
-#include "ui/ModalButton.h"
+#include "toolkit/ModalButton.h"
 #include "ui/uBmpDlg.h"
 #include "ui/uOfsDlg.h"
 #include "ui/uMain.h"
 #include "ui/uTrColor.h"
 
-using namespace dialogdriver;
+using namespace uidriver;
 
 namespace {
 
@@ -41,38 +40,29 @@ testbmp::Fields PickSpec() {
   return s;
 }
 
-// The colour of file index n in a Cycling palette: blue n, green n + 1, red n + 2.
-QColor CyclingColor(int n) { return QColor(n + 2, n + 1, n); }
+// The main window's list over in-memory controls, with the dialogs as its editor.
+struct TList : TMemoryList {
+  TItemDialogs dialogs;
+  TList() : TMemoryList(&dialogs) {}
 
-// The main window's list, over in-memory controls.
-struct TList {
-  TMemoryListBox box;
-  TMemoryEdit total{"0"};
-  TMemoryEdit anim{"0"};
-  TMemoryImage image;
-  TItemListObject list{box, total, anim, image};
-
-  TBmpItemObject* AddPicture(const std::string& path) {
-    list.AddBmp(path);
-    return dynamic_cast<TBmpItemObject*>(box.Object(0));
-  }
+  TBmpItemObject* AddPicture(const std::string& path) { return List->AddPicture(path).Item; }
   TOfsItemObject* AddGap() {
-    list.InsertGap();
-    return dynamic_cast<TOfsItemObject*>(box.Object(0));
+    List->InsertGap();
+    return dynamic_cast<TOfsItemObject*>(Box.Object(0));
   }
-  std::string Row(TItemBaseObject* item) const { return RowTextToUtf8(box.Text(box.IndexOfObject(item))); }
+  std::string Row(TItemBaseObject* item) const { return RowTextToUtf8(Box.Text(Box.IndexOfObject(item))); }
   // Selects the item's row and runs the settings command.
   void Edit(TItemBaseObject* item) {
-    box.SetItemIndex(box.IndexOfObject(item));
-    list.EditItem();
+    Box.SetItemIndex(Box.IndexOfObject(item));
+    List->EditItem();
   }
   // Puts marks into the item's row and the total box, to see whether they are rewritten.
   void Mark(TItemBaseObject* item) {
-    box.SetText(box.IndexOfObject(item), "marked");
-    total.SetText("marked");
+    Box.SetText(Box.IndexOfObject(item), "marked");
+    Total.SetText("marked");
   }
   bool Marked(TItemBaseObject* item) const {
-    return box.Text(box.IndexOfObject(item)) == "marked" && total.GetText() == "marked";
+    return Box.Text(Box.IndexOfObject(item)) == "marked" && Total.GetText() == "marked";
   }
 };
 
@@ -133,7 +123,6 @@ class TestItemDialogs : public QObject {
     QVERIFY(dir.isValid());
     pickPath = WriteBmp("pick.bmp", PickSpec());
     CreateItemDialogs(nullptr);
-    QVERIFY(GetItemEditor() != nullptr);
     // Before any gap was edited the count box already shows the arrows' position.
     QCOMPARE(frmOfsDlg->edOffset->text(), QStringLiteral("1"));
     QVERIFY(Application());
@@ -146,7 +135,6 @@ class TestItemDialogs : public QObject {
   }
   void cleanupTestCase() {
     DestroyItemDialogs();
-    QVERIFY(GetItemEditor() == nullptr);
   }
   void init() { errorBoxes.clear(); }
 
@@ -212,7 +200,7 @@ class TestItemDialogs : public QObject {
     QCOMPARE(shownAt, QPoint(219, 205));
     QVERIFY(TPictureSettings(*item->Bmp) == before);
     QCOMPARE(fx.Row(item), row);
-    QCOMPARE(fx.total.GetText(), std::string("7"));  // 3, and 5 - 1 of the other with its index 9
+    QCOMPARE(fx.Total.GetText(), std::string("7"));  // 3, and 5 - 1 of the other with its index 9
   }
 
   // The colour count box shows every colour of the file, the transparent one
@@ -226,7 +214,7 @@ class TestItemDialogs : public QObject {
       Click(frmBMP->btnOk);
     });
     fx.Edit(item);
-    QCOMPARE(fx.total.GetText(), std::string("2"));
+    QCOMPARE(fx.Total.GetText(), std::string("2"));
     WhenShown(frmBMP, [&] {
       shownColors = frmBMP->edNumColors->text();
       Click(frmBMP->btnOk);
@@ -318,8 +306,8 @@ class TestItemDialogs : public QObject {
     fx.Edit(item);
     QCOMPARE(item->Bmp->Transparent, stored);
     QVERIFY2(QString::fromStdString(fx.Row(item)).mid(23).startsWith(column), fx.Row(item).c_str());
-    QCOMPARE(fx.total.GetText(), total);
-    QVERIFY(QString::fromStdString(fx.Row(fx.list.RestItem)).startsWith(restRow));
+    QCOMPARE(fx.Total.GetText(), total);
+    QVERIFY(QString::fromStdString(fx.Row(fx.List->RestItem)).startsWith(restRow));
   }
 
   void noTransparentColourFromPicker() {
@@ -604,7 +592,7 @@ class TestItemDialogs : public QObject {
     QCOMPARE(gap->NumColors, stored);
     QCOMPARE(gap->Anim, anim);
     QCOMPARE(QString::fromStdString(fx.Row(gap)), row);
-    QCOMPARE(fx.total.GetText(), total);
+    QCOMPARE(fx.Total.GetText(), total);
 
     // Opened again, the dialog shows what was stored.
     QString shown;
@@ -748,7 +736,7 @@ class TestItemDialogs : public QObject {
     });
     fx.Edit(fx.edited);
     QCOMPARE(fx.Row(fx.edited), row);
-    QCOMPARE(fx.total.GetText(), std::string("4"));
+    QCOMPARE(fx.Total.GetText(), std::string("4"));
     QCOMPARE(fx.item->Bmp->Transparent, 256);
     QCOMPARE(fx.item->Bmp->ShowMask, 15);
     QCOMPARE(fx.gap->NumColors, 1);
@@ -847,7 +835,8 @@ class TestItemDialogs : public QObject {
   // dialogs; a confirmed edit shows in the row and the total, a failed one in the
   // error box, and the window goes on working.
   void mainWindowEditsThroughDialogs() {
-    TfrmMain window;
+    TItemDialogs dialogs;
+    TfrmMain window(&dialogs);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     ItemList->AddBmp(pickPath);

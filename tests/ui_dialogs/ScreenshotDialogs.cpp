@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "items/uItms.h"
-#include "platform/qt/Fonts.h"
+#include "toolkit/Fonts.h"
 #include "tests/common/TestBmp.h"
 #include "ui/ItemDialogs.h"
 #include "ui/uBmpDlg.h"
@@ -44,12 +44,13 @@ int main(int argc, char** argv) {
   InstallFontSubstitutions();
   const QDir out(QString::fromLocal8Bit(argv[1]));
   CreateItemDialogs(nullptr);
-  TBmpItemObject picture(WriteSample(out));
+  TItemDialogs dialogs;
+  TBmpItemObject picture(WriteSample(out), &dialogs);
   if (!picture.IsValid()) {
     std::fprintf(stderr, "%s\n", picture.Message.c_str());
     return 1;
   }
-  TOfsItemObject gap;
+  TOfsItemObject gap(&dialogs);
   bool ok = true;
 
   // Each dialog is grabbed while it is open, then closed with Cancel.

@@ -4,8 +4,8 @@
 #include <QTest>
 #include <stdexcept>
 
-#include "platform/qt/Application.h"
-#include "tests/ui_main/UiDriver.h"
+#include "toolkit/Application.h"
+#include "tests/common/UiDriver.h"
 
 class ApplicationTest : public QObject {
   Q_OBJECT

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "dropacc/DropAcc.h"
-#include "tests/ui_main/UiDriver.h"
+#include "tests/common/UiDriver.h"
 
 namespace {
 int OldProcCalls = 0;

@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "items/uItms.h"
-#include "tests/ui_main/UiDriver.h"
+#include "tests/common/UiDriver.h"
 #include "ui/uMain.h"
 
 namespace {
@@ -70,16 +70,14 @@ class MainWindowTest : public QObject {
   }
 
   void init() {
-    Form = new TfrmMain;
+    Form = new TfrmMain(&Editor);
     frmMain = Form;
     Form->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form));
     Editor.Edited.clear();
-    SetItemEditor(&Editor);
   }
 
   void cleanup() {
-    SetItemEditor(nullptr);
     delete Form;
     frmMain = nullptr;
     QVERIFY(ItemList == nullptr);

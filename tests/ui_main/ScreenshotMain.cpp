@@ -5,8 +5,8 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "platform/qt/Application.h"
-#include "platform/qt/Fonts.h"
+#include "toolkit/Application.h"
+#include "toolkit/Fonts.h"
 #include "tests/common/TestBmp.h"
 #include "ui/uMain.h"
 

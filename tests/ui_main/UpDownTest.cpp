@@ -2,7 +2,7 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "ui/UpDown.h"
+#include "toolkit/UpDown.h"
 
 class UpDownTest : public QObject {
   Q_OBJECT

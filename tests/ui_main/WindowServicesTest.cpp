@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "platform/qt/WindowServices.h"
+#include "toolkit/WindowServices.h"
 
 namespace {
 std::vector<uint32_t> Seen;

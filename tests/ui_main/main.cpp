@@ -2,8 +2,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include "platform/qt/Application.h"
-#include "platform/qt/Fonts.h"
+#include "toolkit/Application.h"
+#include "toolkit/Fonts.h"
 
 int RunApplicationTest(int argc, char** argv);
 int RunUpDownTest(int argc, char** argv);

@@ -1,0 +1,139 @@
+#include "itemlist/ListFile.h"
+
+#include <optional>
+
+#include "platform/strtoint.h"
+
+namespace {
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// A malformed line; caught by Parse, which records its line.
+struct TLineError {
+  std::string Text;
+};
+
+// Splits a line into words at blanks; a word that begins with a double quote runs
+// to the next double quote and may hold blanks.
+std::vector<std::string> SplitWords(std::string_view line) {
+  std::vector<std::string> words;
+  size_t i = 0;
+  while (true) {
+    while (i < line.size() && IsBlank(line[i])) ++i;
+    if (i >= line.size()) return words;
+    if (line[i] == '"') {
+      size_t close = line.find('"', i + 1);
+      if (close == std::string_view::npos) throw TLineError{"引用符 \" が閉じていません"};
+      if (close + 1 < line.size() && !IsBlank(line[close + 1]))
+        throw TLineError{"引用符 \" の後に空白がありません"};
+      words.emplace_back(line.substr(i + 1, close - i - 1));
+      i = close + 1;
+    } else {
+      size_t end = i;
+      while (end < line.size() && !IsBlank(line[end])) ++end;
+      words.emplace_back(line.substr(i, end - i));
+      i = end;
+    }
+  }
+}
+
+// The platform's conversion, whose error text goes into the message as it is.
+int32_t Number(const std::string& text) {
+  try {
+    return StrToInt(text);
+  } catch (const EConvertError& e) {
+    throw TLineError{e.what()};
+  }
+}
+
+// Sets an option once; a second time is an error.
+template <typename T>
+void SetOnce(std::optional<T>& slot, T value, const std::string& word) {
+  if (slot) throw TLineError{word + " が2回あります"};
+  slot = value;
+}
+
+TListRow PictureRow(const std::vector<std::string>& words) {
+  if (words.size() < 2) throw TLineError{"picture の後にファイル名がありません"};
+  TListRow row;
+  row.Kind = TListRow::TKind::Picture;
+  row.Path = words[1];
+  std::optional<int32_t> transparent, mask;
+  std::optional<bool> anim;
+  for (size_t i = 2; i < words.size(); ++i) {
+    const std::string& w = words[i];
+    if (w.rfind("transparent=", 0) == 0)
+      SetOnce(transparent, Number(w.substr(12)), std::string("transparent="));
+    else if (w.rfind("mask=", 0) == 0)
+      SetOnce(mask, Number(w.substr(5)), std::string("mask="));
+    else if (w == "anim")
+      SetOnce(anim, true, w);
+    else
+      throw TLineError{"picture の指定が分かりません: " + w};
+  }
+  row.Transparent = transparent.value_or(row.Transparent);
+  row.ShowMask = mask.value_or(row.ShowMask);
+  row.Anim = anim.value_or(false);
+  return row;
+}
+
+TListRow GapRow(const std::vector<std::string>& words) {
+  TListRow row;
+  row.Kind = TListRow::TKind::Gap;
+  std::optional<int32_t> count;
+  std::optional<bool> anim;
+  for (size_t i = 1; i < words.size(); ++i) {
+    if (words[i] == "anim")
+      SetOnce(anim, true, words[i]);
+    else
+      SetOnce(count, Number(words[i]), std::string("gap の数"));
+  }
+  row.NumColors = count.value_or(row.NumColors);
+  row.Anim = anim.value_or(false);
+  return row;
+}
+
+}  // namespace
+
+bool TListFile::Parse(std::string_view Text) {
+  Rows.clear();
+  ErrorLine = 0;
+  Error.clear();
+  if (Text.substr(0, kUtf8Bom.size()) == kUtf8Bom) Text.remove_prefix(kUtf8Bom.size());
+  bool hasFree = false;
+  int lineNumber = 0;
+  while (!Text.empty()) {
+    ++lineNumber;
+    size_t end = Text.find('\n');
+    std::string_view line = Text.substr(0, end);
+    Text.remove_prefix(end == std::string_view::npos ? Text.size() : end + 1);
+    size_t first = 0;
+    while (first < line.size() && IsBlank(line[first])) ++first;
+    if (first == line.size() || line[first] == '#') continue;
+    try {
+      std::vector<std::string> words = SplitWords(line);
+      TListRow row;
+      if (words[0] == "picture") {
+        row = PictureRow(words);
+      } else if (words[0] == "gap") {
+        row = GapRow(words);
+      } else if (words[0] == "free") {
+        if (words.size() > 1) throw TLineError{"free の後に余分な指定があります: " + words[1]};
+        if (hasFree) throw TLineError{"free は1回しか書けません"};
+        hasFree = true;
+        row.Kind = TListRow::TKind::Free;
+      } else {
+        throw TLineError{"行の種類が分かりません (picture, gap, free のどれか): " + words[0]};
+      }
+      row.Line = lineNumber;
+      Rows.push_back(row);
+    } catch (const TLineError& e) {
+      ErrorLine = lineNumber;
+      Error = e.Text;
+      return false;
+    }
+  }
+  return true;
+}

@@ -1,0 +1,184 @@
+// Layer synthesis: merging one picture, the layer, into a composite.
+//
+// The rule, for every pixel p = j * 320 + x of the layer (j = 0 is the bottom row):
+//   old := Layer.Pixels[p]
+//   leave the composite's pixel alone when old is the transparent index, or when
+//   the mask bit of (x, j) is clear;
+//   otherwise new := old + offset below the limit, old + offset - 1 from the limit
+//   upward (closing the hole the transparent index leaves), modulo 256, and
+//   Pixels[p] := new, Colors[new] := Layer.Colors[old].
+// SynthesisPerPixel says exactly that; Synthesis does the same eight pixels at a time.
+#include <array>
+#include <cstring>
+
+#include "picture/u256bmp.h"
+#include "platform/wrap.h"
+
+namespace {
+
+const char* const kSynthesisError = "Synthesisエラー：";
+const char* const kNoRoom = "色数が足りません";
+const char* const kSynthesisDone = "合成終了";
+
+// The capacity test: the layer's entries must fit beside those already taken.
+// Counted in 64 bits so that a huge count cannot wrap round and pass.
+bool HasRoomFor(const T256BmpObject& Composite, int32_t Need) {
+  return static_cast<int64_t>(Need) + Composite.NumColors <= kPaletteEntries;
+}
+
+// Below the limit an index goes to offset + index; from it upward to one less.
+int64_t IndexLimit(const T256BmpObject& Layer) {
+  return HasTransparent(Layer.Transparent) ? int64_t{Layer.Transparent} + 1 : kPaletteEntries;
+}
+
+// ---------------------------------------------------------------- eight pixels at a time
+
+using TIndexTable = std::array<uint8_t, kPaletteEntries>;
+
+// The new index of every layer index, formed modulo 256 from the low byte of the offset.
+TIndexTable NewIndexTable(const T256BmpObject& Layer) {
+  const int64_t limit = IndexLimit(Layer);
+  const uint32_t offset = static_cast<uint32_t>(Layer.ColorOffset) & 0xFF;
+  TIndexTable table;
+  for (uint32_t old = 0; old < kPaletteEntries; ++old) table[old] = static_cast<uint8_t>(old + offset - (old < limit ? 0 : 1));
+  return table;
+}
+
+// A group is eight pixels of a row held as one little-endian word: byte b is column x + b.
+constexpr uint64_t kLowBytes = 0x0101010101010101ULL;
+constexpr uint64_t kHighBits = kLowBytes << 7;
+constexpr uint64_t kAllBytes = ~uint64_t{0};
+constexpr uint64_t kEvenColumns = 0x00FF00FF00FF00FFULL;  // bytes 0, 2, 4, 6
+constexpr uint64_t kOddColumns = ~kEvenColumns;           // bytes 1, 3, 5, 7
+constexpr int kGroup = 8;
+static_assert(kBmpWidth % kGroup == 0, "a row is a whole number of groups");
+
+uint64_t LoadGroup(const uint8_t* p) {
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+void StoreGroup(uint8_t* p, uint64_t word) { std::memcpy(p, &word, sizeof word); }
+
+// 0xFF in every byte of word that is not zero, 0x00 in every zero byte. Adding 0x7F
+// to a byte's low seven bits carries into its high bit exactly when they are not all
+// zero; the byte's own high bit counts as well. No carry crosses into the next byte.
+uint64_t NonZeroBytes(uint64_t word) {
+  const uint64_t high = (((word & ~kHighBits) + ~kHighBits) | word) & kHighBits;
+  return (high >> 7) * 0xFF;
+}
+
+// The transparent index as a byte pattern. An index outside 0..255 matches no pixel.
+struct TTransparentBytes {
+  bool Matches = false;
+  uint64_t Pattern = 0;  // the index in every byte
+  explicit TTransparentBytes(int32_t Transparent)
+      : Matches(IsPaletteIndex(Transparent)), Pattern(Matches ? kLowBytes * static_cast<uint64_t>(Transparent) : 0) {}
+  // 0xFF in the bytes of group that are not the transparent index.
+  uint64_t Opaque(uint64_t group) const { return Matches ? NonZeroBytes(group ^ Pattern) : kAllBytes; }
+};
+
+// How the mask treats one row. Layer indices are marked in painted[] where they are
+// painted; a pixel of an unpainted column marks the dummy half [256, 512) instead,
+// so that marking needs no branch.
+struct TRowPlan {
+  uint64_t Columns = 0;  // 0xFF in the bytes of the painted columns
+  size_t MarkEven = kPaletteEntries, MarkOdd = kPaletteEntries;
+  TRowPlan(int32_t Mask, int j) {
+    const bool even = (Mask & MaskBitAt(0, j)) != 0;
+    const bool odd = (Mask & MaskBitAt(1, j)) != 0;
+    Columns = (even ? kEvenColumns : 0) | (odd ? kOddColumns : 0);
+    MarkEven = even ? 0 : kPaletteEntries;
+    MarkOdd = odd ? 0 : kPaletteEntries;
+  }
+  bool PaintsNothing() const { return Columns == 0; }
+};
+
+// A group whose every pixel is painted: the new indices go straight in.
+inline void PaintWholeGroup(const uint8_t* src, uint8_t* dst, const TIndexTable& newIndex, uint8_t* painted) {
+#pragma GCC unroll 8
+  for (int b = 0; b < kGroup; ++b) {
+    const uint8_t v = src[b];
+    dst[b] = newIndex[v];
+    painted[v] = 1;
+  }
+}
+
+// Any other group: the new indices are gathered into a word and blended into the
+// composite's word under paint, the bytes that are painted.
+inline void BlendGroup(const uint8_t* src, uint8_t* dst, uint64_t paint, const TIndexTable& newIndex,
+                       uint8_t* painted, const TRowPlan& plan) {
+  uint64_t fresh = 0;
+#pragma GCC unroll 4
+  for (int b = 0; b < kGroup; b += 2) {
+    const uint8_t even = src[b], odd = src[b + 1];
+    fresh |= static_cast<uint64_t>(newIndex[even]) << (8 * b) | static_cast<uint64_t>(newIndex[odd]) << (8 * b + 8);
+    painted[even + plan.MarkEven] = 1;
+    painted[odd + plan.MarkOdd] = 1;
+  }
+  StoreGroup(dst, (LoadGroup(dst) & ~paint) | (fresh & paint));
+}
+
+// One row of the layer into the same row of the composite.
+inline void MergeRow(const uint8_t* src, uint8_t* dst, const TRowPlan& plan, const TTransparentBytes& transparent,
+                     const TIndexTable& newIndex, uint8_t* painted) {
+  for (int x = 0; x < kBmpWidth; x += kGroup) {
+    const uint64_t paint = plan.Columns & transparent.Opaque(LoadGroup(src + x));
+    if (paint == kAllBytes)
+      PaintWholeGroup(src + x, dst + x, newIndex, painted);
+    else
+      BlendGroup(src + x, dst + x, paint, newIndex, painted, plan);
+  }
+}
+
+}  // namespace
+
+bool T256BmpObject::Synthesis(const T256BmpObject& Layer) {
+  Message = kSynthesisError;
+  const int32_t need = LayerEntryCount(Layer.NumColors, Layer.Transparent);
+  if (!HasRoomFor(*this, need)) {
+    Message += kNoRoom;
+    return false;
+  }
+
+  const TIndexTable newIndex = NewIndexTable(Layer);
+  const TTransparentBytes transparent(Layer.Transparent);
+  uint8_t painted[2 * kPaletteEntries] = {};
+  for (int j = 0; j < kBmpHeight; ++j) {
+    const TRowPlan plan(Layer.ShowMask, j);
+    if (plan.PaintsNothing()) continue;
+    MergeRow(Layer.Pixels.data() + j * kBmpWidth, Pixels.data() + j * kBmpWidth, plan, transparent, newIndex, painted);
+  }
+  // Within one layer no two painted indices share a new index, so the colours can
+  // be taken over once per index instead of once per pixel.
+  for (int old = 0; old < kPaletteEntries; ++old)
+    if (painted[old] && old != Layer.Transparent) Colors[newIndex[old]] = Layer.Colors[old];
+
+  NumColors = WrapAdd(NumColors, need);
+  Message = kSynthesisDone;
+  return true;
+}
+
+bool SynthesisPerPixel(T256BmpObject& Composite, const T256BmpObject& Layer) {
+  Composite.Message = kSynthesisError;
+  const int32_t need = LayerEntryCount(Layer.NumColors, Layer.Transparent);
+  if (!HasRoomFor(Composite, need)) {
+    Composite.Message += kNoRoom;
+    return false;
+  }
+  const int64_t limit = IndexLimit(Layer);
+  for (int j = 0; j < kBmpHeight; ++j) {
+    for (int x = 0; x < kBmpWidth; ++x) {
+      const int p = j * kBmpWidth + x;
+      const uint8_t old = Layer.Pixels[p];
+      if (old == Layer.Transparent) continue;
+      if ((Layer.ShowMask & MaskBitAt(x, j)) == 0) continue;
+      const auto index = static_cast<uint8_t>(uint32_t{old} + static_cast<uint32_t>(Layer.ColorOffset) - (old < limit ? 0 : 1));
+      Composite.Pixels[p] = index;
+      Composite.Colors[index] = Layer.Colors[old];
+    }
+  }
+  Composite.NumColors = WrapAdd(Composite.NumColors, need);
+  Composite.Message = kSynthesisDone;
+  return true;
+}

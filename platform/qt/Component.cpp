@@ -1,6 +1,0 @@
-#include "platform/qt/Component.h"
-
-#include <QVariant>
-
-TComponent::TComponent(QObject* AOwner)
-    : QObject(AOwner), FDesigning(AOwner && AOwner->property("Designing").toBool()) {}

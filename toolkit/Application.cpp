@@ -1,0 +1,44 @@
+#include "toolkit/Application.h"
+
+#include <QFileInfo>
+#include <QMessageBox>
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+QString ApplicationTitleFor(const QString& ExePath) {
+  QString name = QFileInfo(ExePath).fileName();
+  const qsizetype dot = name.indexOf(QLatin1Char('.'));
+  if (dot >= 0) name.truncate(dot);
+  if (name.isEmpty()) return name;
+  return name.left(1).toUpper() + name.mid(1).toLower();
+}
+
+QString TApplication::Title() const { return ApplicationTitleFor(applicationFilePath()); }
+
+void TApplication::HandleException(QObject*, const std::exception& E) {
+  QMessageBox box(QMessageBox::Critical, Title(), QString::fromUtf8(E.what()), QMessageBox::Ok,
+                  activeWindow());
+  box.setObjectName(QStringLiteral("ErrorBox"));
+  box.setTextFormat(Qt::PlainText);
+  emit ExceptionShown(&box);
+  box.exec();
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const std::exception& e) {
+    HandleException(receiver, e);
+    return false;
+  }
+}
+
+TApplication* Application() { return qobject_cast<TApplication*>(QCoreApplication::instance()); }
+
+void HandleException(QObject* Sender, const std::exception& E) {
+  if (TApplication* app = Application()) {
+    app->HandleException(Sender, E);
+  } else {
+    qWarning("%s", E.what());
+  }
+}

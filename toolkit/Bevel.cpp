@@ -1,0 +1,10 @@
+#include "toolkit/Bevel.h"
+
+TBevel::TBevel(QWidget* parent, const QRect& geometry) : QFrame(parent) {
+  setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  setLineWidth(1);
+  setFocusPolicy(Qt::NoFocus);
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setGeometry(geometry);
+  lower();
+}

@@ -1,0 +1,10 @@
+#include "toolkit/Edit.h"
+
+TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
+  // Files dropped on the window are for the window, not for the box.
+  setAcceptDrops(false);
+}
+
+std::string TEdit::GetText() const { return text().toStdString(); }
+
+void TEdit::SetText(const std::string& Text) { setText(QString::fromStdString(Text)); }

@@ -1,0 +1,52 @@
+#include "toolkit/Glyphs.h"
+
+#include <QImage>
+#include <QPixmap>
+
+// Resources of a static library are registered on first use.
+static void InitResources() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  Q_INIT_RESOURCE(main);
+  Q_INIT_RESOURCE(dialogs);
+}
+
+namespace {
+
+constexpr int kGlyphSize = 16;
+
+QPixmap Transparent(QImage picture, QRgb transparent) {
+  picture = picture.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < picture.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+    for (int x = 0; x < picture.width(); ++x) {
+      if ((line[x] & 0xFFFFFF) == (transparent & 0xFFFFFF)) line[x] = 0;
+    }
+  }
+  return QPixmap::fromImage(picture);
+}
+
+}  // namespace
+
+QIcon ButtonGlyph(const QString& ButtonName) {
+  InitResources();
+  const QImage bitmap(QStringLiteral(":/main/%1.bmp").arg(ButtonName));
+  QIcon icon;
+  if (bitmap.width() < 2 * kGlyphSize || bitmap.height() < kGlyphSize) return icon;
+  const QRgb transparent = bitmap.pixel(0, bitmap.height() - 1);
+  icon.addPixmap(Transparent(bitmap.copy(0, 0, kGlyphSize, kGlyphSize), transparent), QIcon::Normal);
+  icon.addPixmap(Transparent(bitmap.copy(kGlyphSize, 0, kGlyphSize, kGlyphSize), transparent),
+                 QIcon::Disabled);
+  return icon;
+}
+
+QIcon ProgramIcon() {
+  InitResources();
+  return QIcon(QStringLiteral(":/main/mirelu.png"));
+}
+
+QIcon DialogGlyph(const QString& Name) {
+  InitResources();
+  return QIcon(QStringLiteral(":/dialogs/%1.png").arg(Name));
+}
