@@ -142,35 +142,56 @@ void TItemListObject::Recalc() {
   ListBox.SetText(ListBox.IndexOfObject(RestItem), RestItem->GetText());
 }
 
+std::unique_ptr<T256BmpObject> TItemListObject::Compose() {
+  TPaletteLayout layout;
+  return Compose(layout);
+}
+
 // Rows are taken from the bottom of the list up: still items fill the palette from
 // 0, animated items follow from the still total, and upper rows paint last.
-std::unique_ptr<T256BmpObject> TItemListObject::Compose() {
+std::unique_ptr<T256BmpObject> TItemListObject::Compose(TPaletteLayout& Layout) {
   const int last = ListBox.Count() - 1;
-  int32_t stillTotal = 0;
+  Layout = TPaletteLayout();
+  Layout.Rows.resize(static_cast<size_t>(last + 1));
   for (int i = last; i >= 0; --i) {
     TItemBaseObject* item = ListBox.Object(i);
-    if (!item->IsAnim()) stillTotal = WrapAdd(stillTotal, item->GetNumColors());
+    TRowLayout& row = Layout.Rows[static_cast<size_t>(i)];
+    row.Item = item;
+    row.Count = item->GetNumColors();
+    row.Anim = item->IsAnim();
+    row.Picture = dynamic_cast<TBmpItemObject*>(item) != nullptr;
+    int32_t& total = row.Anim ? Layout.AnimTotal : Layout.StillTotal;
+    total = WrapAdd(total, row.Count);
+    if (item == RestItem) Layout.RestRow = i;
   }
 
   int32_t still = 0;
-  int32_t anim = stillTotal;
+  int32_t anim = Layout.StillTotal;
   for (int i = last; i >= 0; --i) {
-    TItemBaseObject* item = ListBox.Object(i);
-    int32_t& next = item->IsAnim() ? anim : still;
-    item->SetColorOffset(next);
-    next = WrapAdd(next, item->GetNumColors());
+    TRowLayout& row = Layout.Rows[static_cast<size_t>(i)];
+    int32_t& next = row.Anim ? anim : still;
+    row.Offset = next;
+    row.Item->SetColorOffset(next);
+    next = WrapAdd(next, row.Count);
+    Layout.Claim(i);
   }
 
   auto composite = std::make_unique<T256BmpObject>("");
   for (int i = last; i >= 0; --i) {
-    TItemBaseObject* item = ListBox.Object(i);
-    if (auto* picture = dynamic_cast<TBmpItemObject*>(item)) {
-      composite->Synthesis(*picture->Bmp);
+    TRowLayout& row = Layout.Rows[static_cast<size_t>(i)];
+    if (auto* picture = dynamic_cast<TBmpItemObject*>(row.Item)) {
+      row.Refused = !composite->Synthesis(*picture->Bmp);
       composite->Loaded = true;  // a picture went in, whether it fitted or not
-    } else if (auto* gap = dynamic_cast<TOfsItemObject*>(item)) {
+    } else if (auto* gap = dynamic_cast<TOfsItemObject*>(row.Item)) {
       composite->AddColors(gap->NumColors);
     }
   }
+  return composite;
+}
+
+std::unique_ptr<T256BmpObject> TItemListObject::ComposeForSave() {
+  std::unique_ptr<T256BmpObject> composite = Compose();
+  if (composite->Loaded) composite->NumAnimColors = StrToInt(NumAnimColorsEdit.GetText());
   return composite;
 }
 
@@ -187,13 +208,12 @@ TOutputResult OutputResult(const TSaveResult& Saved, const std::string& Status) 
 }  // namespace
 
 TOutputResult TItemListObject::SaveComposite(const std::string& FileName) {
-  std::unique_ptr<T256BmpObject> composite = Compose();
+  std::unique_ptr<T256BmpObject> composite = ComposeForSave();
   if (!composite->Loaded) {
-    TOutputResult result;
+    TOutputResult result;  // nothing written
     result.Status = composite->Message;
     return result;
   }
-  composite->NumAnimColors = StrToInt(NumAnimColorsEdit.GetText());
   const TSaveResult saved = composite->Save(FileName);
   return OutputResult(saved, composite->Message);
 }

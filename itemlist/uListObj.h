@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "itemlist/PaletteLayout.h"
 #include "items/uItms.h"
 #include "picture/u256bmp.h"
 
@@ -89,6 +90,12 @@ class TItemListObject {
   void Recalc();
 
   std::unique_ptr<T256BmpObject> Compose();
+  // The same, recording in Layout where every row's colours went.
+  std::unique_ptr<T256BmpObject> Compose(TPaletteLayout& Layout);
+  // The composite that SaveAs writes: composed and, when a picture row went in
+  // (Loaded), given the typed animation count in NumAnimColors. A typed count that
+  // is not an integer raises EConvertError.
+  std::unique_ptr<T256BmpObject> ComposeForSave();
   // Composes and writes FileName; without any picture row nothing is written. A
   // typed animation count that is not an integer raises EConvertError.
   TOutputResult SaveComposite(const std::string& FileName);

@@ -214,12 +214,89 @@ TEST_P(NegativeGapTest, SavedFile) {
   auto* picture = dynamic_cast<TBmpItemObject*>(Box.Object(c.GapOnTop ? 1 : 0));
   ASSERT_NE(picture, nullptr);
   EXPECT_EQ(picture->Bmp->ColorOffset, c.PictureOffset);
+
+  TPaletteLayout layout;
+  List->Compose(layout);
+  EXPECT_EQ(layout.RefusedRows(), c.Painted ? std::vector<int>{} : std::vector<int>{c.GapOnTop ? 1 : 0});
+  EXPECT_TRUE(layout.HasNegativeCount());
 }
 
 INSTANTIATE_TEST_SUITE_P(Compose, NegativeGapTest,
                          ::testing::Values(NegativeGapCase{"GapBelowPicture", false, 236, true},
                                            NegativeGapCase{"GapAbovePicture", true, 246, false}),
                          [](const auto& info) { return std::string(info.param.Label); });
+
+// ---------------------------------------------------------------- the palette layout
+
+// The layout that Compose records: every row's range, the owner of every entry.
+TEST_F(ComposeTest, LayoutOfTheWorkedExample) {
+  BuildWorkedExample();
+  TPaletteLayout layout;
+  std::unique_ptr<T256BmpObject> composite = List->Compose(layout);
+  ASSERT_EQ(layout.Rows.size(), 4u);
+  struct TExpected {
+    int32_t Offset, Count;
+    bool Anim, Picture;
+  };
+  const TExpected rows[] = {{244, 12, true, true}, {240, 4, true, false}, {140, 100, false, true}, {0, 140, false, false}};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(layout.Rows[i].Item, Box.Object(i));
+    EXPECT_EQ(layout.Rows[i].Offset, rows[i].Offset);
+    EXPECT_EQ(layout.Rows[i].Count, rows[i].Count);
+    EXPECT_EQ(layout.Rows[i].Anim, rows[i].Anim);
+    EXPECT_EQ(layout.Rows[i].Picture, rows[i].Picture);
+    EXPECT_FALSE(layout.Rows[i].Refused);
+  }
+  EXPECT_EQ(layout.RestRow, 3);
+  EXPECT_EQ(layout.StillTotal, 240);
+  EXPECT_EQ(layout.AnimTotal, 16);
+  for (int e = 0; e < 256; ++e) {
+    const int owner = e < 140 ? 3 : e < 240 ? 2 : e < 244 ? 1 : 0;
+    EXPECT_EQ(layout.Slots[e].Owner, owner) << "entry " << e;
+    EXPECT_EQ(layout.Slots[e].Claims, 1) << "entry " << e;
+  }
+  EXPECT_TRUE(layout.Overlaps().empty());
+  EXPECT_TRUE(layout.RefusedRows().empty());
+  EXPECT_FALSE(layout.HasNegativeCount());
+}
+
+// Over-full: the lower picture's range wraps round below 0 and the upper one's
+// overlaps it; the upper row owns the shared entries, as it paints last.
+TEST_F(ComposeTest, LayoutOfAnOverfullList) {
+  AddPicture("p2.bmp", 100, kTagB);
+  AddMask1Picture("p1.bmp", 200);
+  TPaletteLayout layout;
+  List->Compose(layout);
+  EXPECT_TRUE(layout.HasNegativeCount());  // the free row holds -44
+  std::vector<int> overlaps;
+  for (int e = 212; e < 256; ++e) overlaps.push_back(e);
+  EXPECT_EQ(layout.Overlaps(), overlaps);
+  EXPECT_EQ(layout.Slots[0].Owner, 1);
+  EXPECT_EQ(layout.Slots[55].Owner, 1);
+  EXPECT_EQ(layout.Slots[56].Owner, 0);
+  EXPECT_EQ(layout.Slots[211].Claims, 1);
+  EXPECT_EQ(layout.Slots[212].Owner, 0);
+  EXPECT_EQ(layout.Slots[212].Claims, 2);
+}
+
+// A range longer than the palette holds every entry once; an empty one none.
+TEST(PaletteLayoutTest, ClaimsAreCountedOncePerRow) {
+  TPaletteLayout layout;
+  layout.Rows.resize(3);
+  layout.Rows[0].Offset = 10;
+  layout.Rows[0].Count = 1000;
+  layout.Rows[1].Offset = 255;
+  layout.Rows[1].Count = 2;
+  layout.Rows[2].Offset = 7;
+  layout.Rows[2].Count = -5;
+  for (int row = 2; row >= 0; --row) layout.Claim(row);
+  EXPECT_EQ(layout.Slots[255].Claims, 2);
+  EXPECT_EQ(layout.Slots[0].Claims, 2);
+  EXPECT_EQ(layout.Slots[1].Claims, 1);
+  EXPECT_EQ(layout.Slots[7].Claims, 1);
+  EXPECT_EQ(layout.Slots[0].Owner, 0);  // row 0 claims last
+}
 
 // ---------------------------------------------------------------- without pictures
 

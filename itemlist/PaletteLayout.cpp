@@ -1,0 +1,33 @@
+#include "itemlist/PaletteLayout.h"
+
+#include <algorithm>
+
+std::vector<int> TPaletteLayout::Overlaps() const {
+  std::vector<int> overlaps;
+  for (int i = 0; i < kPaletteEntries; ++i)
+    if (Slots[i].Claims > 1) overlaps.push_back(i);
+  return overlaps;
+}
+
+std::vector<int> TPaletteLayout::RefusedRows() const {
+  std::vector<int> rows;
+  for (int i = 0; i < static_cast<int>(Rows.size()); ++i)
+    if (Rows[i].Refused) rows.push_back(i);
+  return rows;
+}
+
+bool TPaletteLayout::HasNegativeCount() const {
+  return std::any_of(Rows.begin(), Rows.end(), [](const TRowLayout& row) { return row.Count < 0; });
+}
+
+void TPaletteLayout::Claim(int Row) {
+  const TRowLayout& row = Rows[static_cast<size_t>(Row)];
+  // A range longer than the palette holds every index once.
+  const int32_t length = std::clamp<int32_t>(row.Count, 0, kPaletteEntries);
+  for (int32_t k = 0; k < length; ++k) {
+    // Indices are formed modulo 256 from the offset's low byte, as the merge forms them.
+    const auto index = static_cast<uint8_t>(static_cast<uint32_t>(row.Offset) + static_cast<uint32_t>(k));
+    Slots[index].Owner = Row;
+    ++Slots[index].Claims;
+  }
+}
