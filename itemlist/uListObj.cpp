@@ -47,6 +47,7 @@ void TItemListObject::NewList() {
   ReleaseItems(*this);
   ListBox.Clear();
   NewRestItem(*this);
+  Changed();
 }
 
 TAddResult TItemListObject::AddPicture(const std::string& FileName) {
@@ -65,6 +66,7 @@ TAddResult TItemListObject::AddPicture(const std::string& FileName) {
     result.PreviewError = std::current_exception();
   }
   Recalc();
+  Changed();
   result.Status = kBmpLoadedText;
   return result;
 }
@@ -81,6 +83,7 @@ std::string TItemListObject::InsertGap() {
   gap.release();
   SelectItem(0);
   Recalc();
+  Changed();
   return kGapInsertedText;
 }
 
@@ -92,12 +95,14 @@ void TItemListObject::RemoveItem() {
   ListBox.Delete(i);
   delete item;
   Recalc();
+  Changed();
 }
 
 void TItemListObject::MoveUp() {
   int i = ListBox.ItemIndex();
   if (i <= 0) return;
   ListBox.Exchange(i, i - 1);
+  Changed();
   SelectItem(i - 1);
 }
 
@@ -105,6 +110,7 @@ void TItemListObject::MoveDown() {
   int i = ListBox.ItemIndex();
   if (i < 0 || i >= ListBox.Count() - 1) return;
   ListBox.Exchange(i, i + 1);
+  Changed();
   SelectItem(i + 1);
 }
 
@@ -121,6 +127,11 @@ void TItemListObject::EditItem() {
 void TItemListObject::Refresh(TItemBaseObject* Item) {
   ListBox.SetText(ListBox.IndexOfObject(Item), Item->GetText());
   Recalc();
+  Changed();
+}
+
+void TItemListObject::Changed() {
+  if (OnChanged) OnChanged();
 }
 
 void TItemListObject::ShowSelected() { SelectItem(ListBox.ItemIndex()); }

@@ -3,6 +3,7 @@
 // rows, with its free-entry row, its commands and the composition.
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -110,6 +111,13 @@ class TItemListObject {
   TPreviewImage& Image;
   TOfsItemObject* RestItem = nullptr;  // owned through its row
   TItemEditor* const Editor;           // handed to every new item; may be nullptr
+
+  // Called after every command that changes the rows, their order or an item's
+  // settings, so that views of the composition can follow the list.
+  std::function<void()> OnChanged;
+
+ private:
+  void Changed();
 };
 
 // Written by the preview command, without a folder: into the current folder.

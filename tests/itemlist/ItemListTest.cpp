@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -383,5 +384,50 @@ TEST_F(PreviewErrorTest, OtherCommandsLetTheErrorThrough) {
   EXPECT_THROW(list.MoveUp(), std::runtime_error);
   EXPECT_EQ(Box.ItemIndex(), 0);
 }
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- change notices
+
+// Every command that changes the rows, their order or a setting tells OnChanged
+// once; commands that change nothing stay quiet.
+struct ChangeCase {
+  const char* Label;
+  int Select;  // the row selected before the command
+  std::function<void(TItemListObject&)> Command;
+  int Notices;
+};
+
+class ChangeNoticeTest : public ListTest, public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(ChangeNoticeTest, CommandsThatChangeTheListTellOnce) {
+  const ChangeCase& c = GetParam();
+  AddPicture("a.bmp", 10);
+  List->InsertGap();  // rows: gap, a, free
+  Box.SetItemIndex(c.Select);
+  int notices = 0;
+  List->OnChanged = [&notices] { ++notices; };
+  c.Command(*List);
+  EXPECT_EQ(notices, c.Notices);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ItemList, ChangeNoticeTest,
+    ::testing::Values(
+        ChangeCase{"New", 0, [](TItemListObject& l) { l.NewList(); }, 1},
+        ChangeCase{"AddPicture", 0, [](TItemListObject& l) { l.AddPicture("a.bmp"); }, 1},
+        ChangeCase{"RefusedPicture", 0, [](TItemListObject& l) { l.AddPicture("none.bmp"); }, 0},
+        ChangeCase{"InsertGap", 0, [](TItemListObject& l) { l.InsertGap(); }, 1},
+        ChangeCase{"Remove", 0, [](TItemListObject& l) { l.RemoveItem(); }, 1},
+        ChangeCase{"RemoveFreeRow", 2, [](TItemListObject& l) { l.RemoveItem(); }, 0},
+        ChangeCase{"Up", 1, [](TItemListObject& l) { l.MoveUp(); }, 1},
+        ChangeCase{"UpOnTop", 0, [](TItemListObject& l) { l.MoveUp(); }, 0},
+        ChangeCase{"Down", 0, [](TItemListObject& l) { l.MoveDown(); }, 1},
+        ChangeCase{"DownOnLast", 2, [](TItemListObject& l) { l.MoveDown(); }, 0},
+        ChangeCase{"Edit", 0, [](TItemListObject& l) { l.EditItem(); }, 1},
+        ChangeCase{"Show", 1, [](TItemListObject& l) { l.ShowSelected(); }, 0}),
+    [](const auto& info) { return std::string(info.param.Label); });
 
 }  // namespace
