@@ -6,24 +6,18 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 layers=(platform picture items itemlist toolkit dropacc ui)
-level() {
-  local i
-  for i in "${!layers[@]}"; do [ "${layers[$i]}" = "$1" ] && { echo "$i"; return; }; done
-  echo -1
-}
-core_top=$(level itemlist)
+declare -A level
+for i in "${!layers[@]}"; do level[${layers[$i]}]=$i; done
+level[tools]=${level[itemlist]}  # the composer stands on the core
 bad=0
 while IFS= read -r line; do
   file=${line%%:*}
-  target=$(sed -E 's/.*#include "([^/"]+)\/.*/\1/' <<<"$line")
+  target=${line#*#include \"}
+  target=${target%%/*}
   from=${file%%/*}
-  to=$(level "$target")
-  [ "$to" -ge 0 ] || continue  # not a layer (tests/common, a moc file)
-  if [ "$from" = tools ]; then
-    allowed=$core_top
-  else
-    allowed=$(level "$from")
-  fi
+  [ -n "${level[$target]+set}" ] || continue  # not a layer (tests/common, a moc file)
+  to=${level[$target]}
+  allowed=${level[$from]}
   if [ "$to" -gt "$allowed" ]; then
     echo "upward include: $line"
     bad=1
