@@ -26,10 +26,14 @@ struct Fields {
   int32_t biYPelsPerMeter = 0;
   uint32_t biClrUsed = 256;
   uint32_t biClrImportant = 0;
+  // Bytes written after the 40 bytes above, for the longer info headers (biSize is
+  // not changed to match).
+  std::vector<uint8_t> infoExtra;
   // Palette entries as written (blue, green, red, reserved in a little-endian word);
   // as many as given are written, whatever biClrUsed says.
   std::vector<uint32_t> palette = std::vector<uint32_t>(256, 0);
-  // Pixel indices in file order (bottom row first); as many as given are written.
+  // Pixel indices in file order (bottom row first), or an RLE8 stream; as many as
+  // given are written.
   std::vector<uint8_t> pixels = std::vector<uint8_t>(128000, 0);
 };
 
@@ -61,6 +65,7 @@ inline std::vector<uint8_t> Build(const Fields& s) {
   Put32(out, static_cast<uint32_t>(s.biYPelsPerMeter));
   Put32(out, s.biClrUsed);
   Put32(out, s.biClrImportant);
+  out.insert(out.end(), s.infoExtra.begin(), s.infoExtra.end());
   for (uint32_t q : s.palette) Put32(out, q);
   out.insert(out.end(), s.pixels.begin(), s.pixels.end());
   return out;
