@@ -89,6 +89,14 @@ inline std::vector<uint8_t> ReadFile(const std::string& path) {
   return bytes;
 }
 
+// The colour value (red in the low byte) of column x of screen row y in a file
+// written by a save: palette at 54, pixels at 1078, bottom row first.
+inline uint32_t SavedColourAt(const std::vector<uint8_t>& file, int x, int y) {
+  const size_t index = file.at(1078 + static_cast<size_t>(399 - y) * 320 + static_cast<size_t>(x));
+  const uint8_t* entry = file.data() + 54 + 4 * index;  // blue, green, red
+  return entry[2] | entry[1] << 8 | entry[0] << 16;
+}
+
 // A picture whose pixels cycle through the given file indices, each palette entry
 // n holding the quad (n, n+1, n+2, 0) so colours are distinct and recognisable.
 inline Fields Cycling(const std::vector<uint8_t>& indices) {

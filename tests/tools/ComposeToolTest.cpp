@@ -15,6 +15,8 @@
 
 #include "itemlist/uListObj.h"
 #include "tests/common/ListFixture.h"
+#include "tests/common/PngRead.h"
+#include "tests/common/RealBmp.h"
 
 using namespace listtest;
 
@@ -599,5 +601,27 @@ INSTANTIATE_TEST_SUITE_P(
         // the preview reads no animation count
         WarningCase{"PreviewReadsNoAnimCount", "picture a.bmp anim\n", {"--anim-colors", "3", "--preview"}, {}}),
     [](const auto& info) { return std::string(info.param.Label); });
+
+// The files of real editors come out in the colours other readers decode from them.
+class ComposeToolRealFileTest : public ComposeToolTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(ComposeToolRealFileTest, SavesTheColoursOtherReadersDecode) {
+  WriteText("list.txt", "picture \"" + realbmp::Path(GetParam(), ".bmp") + "\"\n");
+  RunResult r = Run({"-o", "out.bmp", "list.txt"});
+  ASSERT_EQ(r.Exit, 0) << r.Err;
+  EXPECT_EQ(r.Err, "");
+  const std::vector<uint8_t> saved = testbmp::ReadFile("out.bmp");
+  ASSERT_EQ(saved.size(), 129078u);
+  pngread::TRgbImage expected;
+  std::string error;
+  ASSERT_TRUE(pngread::ReadRgb(realbmp::Path(GetParam(), ".expected.png"), expected, error)) << error;
+  const realbmp::TDifference difference =
+      realbmp::Compare([&](int x, int y) { return testbmp::SavedColourAt(saved, x, y); },
+                       [&](int x, int y) { return expected.ColourAt(x, y); });
+  EXPECT_EQ(difference.Count, 0) << difference.First;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ComposeToolRealFileTest, ::testing::ValuesIn(realbmp::kLoaded),
+                         [](const auto& info) { return realbmp::TestName(info.param); });
 
 }  // namespace
