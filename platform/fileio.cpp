@@ -29,11 +29,6 @@ class TFd {
   TFd(const TFd&) = delete;
   TFd& operator=(const TFd&) = delete;
   int Get() const { return FFd; }
-  // Closes now; false when closing reports an error (data not written).
-  bool Close() {
-    const int fd = std::exchange(FFd, -1);
-    return fd < 0 || close(fd) == 0;
-  }
 
  private:
   int FFd;
@@ -93,7 +88,7 @@ bool FollowLinks(const std::string& path, std::string& followed) {
       return false;
     }
     const std::string destination(link.data(), static_cast<size_t>(n));
-    followed = destination.front() == '/' ? destination : FolderOf(followed) + destination;
+    followed = !destination.empty() && destination.front() == '/' ? destination : FolderOf(followed) + destination;
   }
   errno = ELOOP;
   return false;
@@ -287,9 +282,9 @@ bool TSafeSave::Commit() {
   }
   const int fd = std::exchange(FFd, -1);
   if (close(fd) != 0) return Fail(errno);
-  // The new file's name reaches the disk before it replaces the old one, and the
-  // replacement after.
-  if (!SyncFolder(FFolder)) return Fail(errno);
+  // The bytes reached the disk in Write; the rename follows the link at once, so
+  // that the name exists for as short a moment as can be, and then the folder's
+  // new entry is flushed as well.
   if (std::rename(FTempName.c_str(), FPath.c_str()) != 0) return Fail(errno);
   FTempName.clear();
   if (!SyncFolder(FFolder)) return Fail(errno);

@@ -375,20 +375,22 @@ TEST_P(ComposeToolBothTest, FailureLeavesEveryFileAsItWas) {
   WriteText("out.bmp", "the old result");
   WriteText("preview.bmp", "the old preview");
   GetParam().Make();
-  std::map<std::string, std::vector<uint8_t>> before;
-  for (const auto& e : std::filesystem::recursive_directory_iterator("."))
-    if (e.path().parent_path() != "./.run")
-      before[e.path().string()] = e.is_regular_file() ? testbmp::ReadFile(e.path()) : std::vector<uint8_t>{};
+  // Every name in the folder with the bytes of the regular files, the composer's
+  // captured output left out.
+  auto snapshot = [] {
+    std::map<std::string, std::vector<uint8_t>> files;
+    for (const auto& e : std::filesystem::recursive_directory_iterator("."))
+      if (e.path().parent_path() != "./.run")
+        files[e.path().string()] = e.is_regular_file() ? testbmp::ReadFile(e.path()) : std::vector<uint8_t>{};
+    return files;
+  };
+  const auto before = snapshot();
 
   RunResult r = Run({"-o", GetParam().Output, "--preview", "list.txt"});
   EXPECT_EQ(r.Exit, 1);
   EXPECT_EQ(r.Err, GetParam().Err);
   EXPECT_EQ(r.Out, "");
-  std::map<std::string, std::vector<uint8_t>> after;
-  for (const auto& e : std::filesystem::recursive_directory_iterator("."))
-    if (e.path().parent_path() != "./.run")
-      after[e.path().string()] = e.is_regular_file() ? testbmp::ReadFile(e.path()) : std::vector<uint8_t>{};
-  EXPECT_EQ(after, before);
+  EXPECT_EQ(snapshot(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
