@@ -134,7 +134,8 @@ TLoadResult T256BmpObject::Load(const std::string& FileName) {
   } else {
     // A folder, a device or a FIFO is refused without being read, and so is a file
     // whose read fails: only the end of the file may cut it short.
-    if (ReadFileBytes(FileName, kMaxBmpFileBytes, bytes).Status == TReadStatus::Read) return LoadFromBytes(bytes, FileName);
+    if (ReadFileBytes(FileName, kMaxBmpFileBytes, bytes).Status == TReadStatus::Read)
+      return LoadFromBytes(bytes, FileName);
   }
   Message = LoadResultText(result);
   return result;

@@ -153,10 +153,12 @@ bool ParseOptions(int argc, char** argv, TOptions& Options, int& Exit) {
       case ':':
         Exit = UsageError(std::string(argv[optind - 1]) + " の後に値がありません");
         return false;
-      default:  // an unknown option, or a value given to one that takes none
-        Exit = UsageError("不明なオプションです: " + (optopt > 0 && optopt < 128 ? std::string("-") + static_cast<char>(optopt)
-                                                                                  : std::string(argv[optind - 1])));
+      default: {  // an unknown option, or a value given to one that takes none
+        const bool shortOption = optopt > 0 && optopt < 128;
+        Exit = UsageError("不明なオプションです: " +
+                          (shortOption ? std::string("-") + static_cast<char>(optopt) : std::string(argv[optind - 1])));
         return false;
+      }
     }
   }
   const int positional = argc - optind;

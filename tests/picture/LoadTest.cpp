@@ -545,7 +545,9 @@ TEST(LoadTest, Rle8ReachingEveryPixel) {
   testbmp::Fields fields = testbmp::Cycling({0});
   fields.biCompression = 1;
   fields.pixels.clear();
-  for (int j = 0; j < kBmpHeight; ++j) fields.pixels.insert(fields.pixels.end(), {160, 7, 0, 9, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 151, 9, 0, 0});
+  // Each row: 160 pixels of 7, nine indices as they stand (9 down to 1, padded), 151 of 9.
+  const std::vector<uint8_t> row = {160, 7, 0, 9, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 151, 9, 0, 0};
+  for (int j = 0; j < kBmpHeight; ++j) fields.pixels.insert(fields.pixels.end(), row.begin(), row.end());
   fields.pixels.insert(fields.pixels.end(), {0, 1});
   auto bmp = Parse(fields);
   auto index = [](int p) -> uint8_t {
