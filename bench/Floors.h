@@ -1,7 +1,13 @@
 #pragma once
 // The building blocks of the benchmarks' floors: the least work an operation must do.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <array>
 #include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "picture/u256bmp.h"
 
@@ -13,4 +19,18 @@
   const std::array<uint8_t, 256> local = table;
 #pragma GCC unroll 8
   for (int i = 0; i < kPixelCount; ++i) dst[i] = local[src[i]];
+}
+
+// The least a save that survives a crash must do: write the bytes to a new file
+// beside the target, flush it to the disk, rename it over the target and flush the
+// folder. False when a step fails.
+inline bool DurableReplace(const std::string& temp, const std::string& target, const std::vector<uint8_t>& bytes) {
+  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  const bool written = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) && fsync(fd) == 0;
+  if (close(fd) != 0 || !written || std::rename(temp.c_str(), target.c_str()) != 0) return false;
+  const std::string folder = target.substr(0, target.rfind('/') + 1) + ".";
+  const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const bool synced = dir >= 0 && fsync(dir) == 0;
+  return dir >= 0 && close(dir) == 0 && synced;
 }

@@ -1,6 +1,7 @@
 // Compose + SaveAs of a list of 16 pictures beside its floor: 16 table-lookup passes
 // over the 128000 pixel indices (what merging a layer must at least do) and the
-// write of one new 129078-byte file renamed over the target.
+// write of one new 129078-byte file, flushed and renamed over the target, and the
+// folder flushed.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -68,13 +69,8 @@ void BM_ComposeSaveAs16PicturesFloor(benchmark::State& state) {
       benchmark::DoNotOptimize(dst.data());
       benchmark::ClobberMemory();
     }
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 || write(fd, file.data(), file.size()) != static_cast<ssize_t>(file.size())) {
-      state.SkipWithError("cannot write the floor's file");
-      return;
-    }
-    if (close(fd) != 0 || std::rename(temp.c_str(), target.c_str()) != 0) {
-      state.SkipWithError("cannot rename the floor's file");
+    if (!DurableReplace(temp, target, file)) {
+      state.SkipWithError("the floor's save failed");
       return;
     }
   }

@@ -6,7 +6,8 @@
 //   Synthesis: merge a 256-colour layer with a transparent index, mask 15;
 //   SynthesisFloor: one table-lookup pass dst[i] = table[src[i]];
 //   Save:      SaveToFile over an existing file;
-//   SaveFloor: write 129078 bytes to a new file beside the target and rename it over.
+//   SaveFloor: write 129078 bytes to a new file beside the target, flush it, rename it
+//              over the target and flush the folder.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -139,11 +140,8 @@ void BM_SaveFloor(benchmark::State& state) {
   const std::vector<uint8_t> bytes(kBmpFileSize, 0x5A);
   const std::string target = Dir() / "floor.bmp";
   const std::string temp = Dir() / "floor.tmp";
-  for (auto _ : state) {
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) state.SkipWithError("write failed");
-    if (close(fd) != 0 || std::rename(temp.c_str(), target.c_str()) != 0) state.SkipWithError("rename failed");
-  }
+  for (auto _ : state)
+    if (!DurableReplace(temp, target, bytes)) state.SkipWithError("the floor's save failed");
 }
 BENCHMARK(BM_SaveFloor);
 

@@ -1,5 +1,6 @@
 // make_seeds DIR: writes a few small BMP files to DIR as the loader fuzzer's seeds:
-// valid pictures and the usual ways a file goes wrong.
+// valid pictures (uncompressed and RLE8, with the info headers writers use) and the
+// usual ways a file goes wrong.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -36,6 +37,45 @@ testbmp::Fields Picture(uint16_t bitCount, int32_t width, int32_t height, uint32
   return f;
 }
 
+// An RLE8 stream: on every row a run, an absolute run padded to an even length and
+// a run to the row's end; a delta over some rows; row ends; the end of the picture.
+std::vector<uint8_t> Rle8Stream(int rows) {
+  std::vector<uint8_t> stream;
+  for (int j = 0; j < rows; ++j) {
+    const auto v = static_cast<uint8_t>(j);
+    stream.insert(stream.end(), {160, v, 0, 5, 1, 2, 3, 4, 5, 0, 155, static_cast<uint8_t>(v + 7), 0, 0});
+    if (j == 100) stream.insert(stream.end(), {0, 2, 10, 20});
+  }
+  stream.insert(stream.end(), {0, 1});
+  return stream;
+}
+
+testbmp::Fields Rle8(uint32_t infoSize, int rows) {
+  testbmp::Fields f = Picture(8, 320, 400, 0, 256, 0, 0);
+  f.biSize = infoSize;
+  f.infoExtra.assign(infoSize - 40, 0);
+  f.biCompression = 1;
+  f.pixels = Rle8Stream(rows);
+  f.biSizeImage = static_cast<uint32_t>(f.pixels.size());
+  return f;
+}
+
+testbmp::Fields V5(uint32_t clrUsed) {
+  testbmp::Fields f = Picture(8, 320, 400, clrUsed, clrUsed == 0 ? 256 : clrUsed, 400, 3);
+  f.biSize = 124;
+  f.infoExtra.assign(84, 0);
+  return f;
+}
+
+// An OS/2 core header: 16-bit width and height, planes and bit count.
+testbmp::Fields Os2() {
+  testbmp::Fields f = Picture(8, 320, 400, 0, 192, 400, 1);
+  f.biSize = 12;
+  f.biWidth = 320 | 400 << 16;
+  f.biHeight = 1 | 8 << 16;
+  return f;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -60,6 +100,12 @@ int main(int argc, char** argv) {
       {"wide.bmp", Picture(8, 321, 400, 256, 0, 0, 0)},
       {"top-down.bmp", Picture(8, 320, -400, 256, 0, 0, 0)},
       {"cut-header.bmp", Picture(8, 320, 400, 256, 0, 0, 0), 30},
+      {"rle8.bmp", Rle8(40, 400)},
+      {"rle8-short.bmp", Rle8(40, 150)},
+      {"rle8-v5.bmp", Rle8(124, 400)},
+      {"v5.bmp", V5(0)},
+      {"v5-short-palette.bmp", V5(200)},
+      {"os2.bmp", Os2()},
   };
   for (const TSeed& seed : seeds) {
     std::vector<uint8_t> bytes = testbmp::Build(seed.fields);

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "platform/sjis.h"
 #include "platform/strtoint.h"
 
 namespace {
@@ -109,6 +110,11 @@ bool TListFile::Parse(std::string_view Text) {
     size_t end = Text.find('\n');
     std::string_view line = Text.substr(0, end);
     Text.remove_prefix(end == std::string_view::npos ? Text.size() : end + 1);
+    if (!IsValidUtf8(line)) {
+      ErrorLine = lineNumber;
+      Error = "UTF-8 ではない文字があります";
+      return false;
+    }
     size_t first = 0;
     while (first < line.size() && IsBlank(line[first])) ++first;
     if (first == line.size() || line[first] == '#') continue;
@@ -136,4 +142,12 @@ bool TListFile::Parse(std::string_view Text) {
     }
   }
   return true;
+}
+
+void TListFile::RelativeTo(std::string_view ListPath) {
+  const size_t slash = ListPath.rfind('/');
+  if (slash == std::string_view::npos) return;
+  const std::string folder(ListPath.substr(0, slash + 1));
+  for (TListRow& row : Rows)
+    if (row.Kind == TListRow::TKind::Picture && !row.Path.empty() && row.Path.front() != '/') row.Path = folder + row.Path;
 }

@@ -6,7 +6,8 @@
 //   free
 //
 // Blank lines and lines whose first non-blank character is "#" are ignored. PATH
-// is written in double quotes when it holds blanks.
+// is written in double quotes when it holds blanks. A UTF-8 byte-order mark at the
+// start is skipped; a byte that is not UTF-8 is an error.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -30,6 +31,9 @@ class TListFile {
   // Reads Text into Rows. On the first malformed line: false, with its line number
   // in ErrorLine and the reason (UTF-8) in Error.
   bool Parse(std::string_view Text);
+  // Makes the relative picture paths relative to the folder of the list file
+  // ListPath, as playlists do; a list in the current folder leaves them as written.
+  void RelativeTo(std::string_view ListPath);
 
   std::vector<TListRow> Rows;
   int ErrorLine = 0;

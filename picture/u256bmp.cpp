@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "picture/LeBytes.h"
+#include "picture/Rle8.h"
 #include "platform/fileext.h"
 #include "platform/fileio.h"
 #include "platform/wrap.h"
@@ -12,7 +13,14 @@
 namespace {
 
 constexpr uint16_t kBmpSignature = 0x4D42;  // "BM"
-constexpr uint32_t kHeadersSize = kFileHeaderSize + kInfoHeaderSize;  // 54: the palette starts here
+constexpr uint32_t kHeadersSize = kFileHeaderSize + kInfoHeaderSize;  // 54: a saved file's palette starts here
+// The OS/2 core header: 16-bit width and height, then planes and bit count. Its
+// palette entries are three bytes each, so it is refused; its own fields are read so
+// that the refusal names the header and not a colour depth it does not have.
+constexpr uint32_t kCoreHeaderSize = 12;
+// biCompression values that are read; every other one is refused.
+constexpr uint32_t kUncompressed = 0;
+constexpr uint32_t kRle8 = 1;
 // A file may declare more palette entries than the record holds; only the first 256
 // are kept, the rest are skipped.
 constexpr uint32_t kMaxReadEntries = kPaletteEntries;
@@ -34,6 +42,13 @@ TBitmapFileHeader ParseFileHeader(std::span<const uint8_t> b) {
 TBitmapInfoHeader ParseInfoHeader(std::span<const uint8_t> b) {
   TBitmapInfoHeader h;
   h.biSize = GetLe32(b, 0);
+  if (h.biSize == kCoreHeaderSize) {
+    h.biWidth = GetLe16(b, 4);
+    h.biHeight = GetLe16(b, 6);
+    h.biPlanes = GetLe16(b, 8);
+    h.biBitCount = GetLe16(b, 10);
+    return h;
+  }
   h.biWidth = static_cast<int32_t>(GetLe32(b, 4));
   h.biHeight = static_cast<int32_t>(GetLe32(b, 8));
   h.biPlanes = GetLe16(b, 12);
@@ -90,6 +105,10 @@ std::string LoadResultText(TLoadResult Result) {
       return "Error!!画像の幅が320ドットではありません";
     case TLoadResult::BadHeight:
       return "Error!!画像の高さが400ドットではありません";
+    case TLoadResult::BadHeaderSize:
+      return "Error!!画像がWindows形式のBMPではありません";
+    case TLoadResult::BadCompression:
+      return "Error!!画像が無圧縮でもRLE8でもありません";
   }
   return std::string();
 }
@@ -113,10 +132,10 @@ TLoadResult T256BmpObject::Load(const std::string& FileName) {
   if (!SameTextAscii(ExtractFileExt(FileName), ".bmp")) {
     result = TLoadResult::BadExtension;
   } else {
-    // A folder, a device or a FIFO is refused without being read. A read that fails
-    // part way leaves the bytes before it, like a short file.
-    const TReadStatus read = ReadFileBytes(FileName, kMaxBmpFileBytes, bytes).Status;
-    if (read == TReadStatus::Read || read == TReadStatus::ReadError) return LoadFromBytes(bytes, FileName);
+    // A folder, a device or a FIFO is refused without being read, and so is a file
+    // whose read fails: only the end of the file may cut it short.
+    if (ReadFileBytes(FileName, kMaxBmpFileBytes, bytes).Status == TReadStatus::Read)
+      return LoadFromBytes(bytes, FileName);
   }
   Message = LoadResultText(result);
   return result;
@@ -134,26 +153,41 @@ TLoadResult T256BmpObject::LoadFromBytes(std::span<const uint8_t> Bytes, const s
     refusal = TLoadResult::BadWidth;
   else if (InfoHeader.biHeight != kBmpHeight)
     refusal = TLoadResult::BadHeight;
+  else if (InfoHeader.biSize < kInfoHeaderSize)
+    refusal = TLoadResult::BadHeaderSize;
+  else if (InfoHeader.biCompression != kUncompressed && InfoHeader.biCompression != kRle8)
+    refusal = TLoadResult::BadCompression;
   if (refusal != TLoadResult::Loaded) {
     Message = LoadResultText(refusal);
     return refusal;
   }
   InfoHeader.biSizeImage = kPixelCount;
 
-  // The palette follows the headers; 0 entries stands for 256. The pixels follow the
-  // palette as declared, even when it is longer than the 256 entries that are kept.
+  // The palette follows the info header, whatever its size; 0 entries stands for
+  // 256. The pixels follow the palette as declared, even when it is longer than the
+  // 256 entries that are kept (offsets in 64 bits: both counts come from the file).
+  const uint64_t paletteStart = kFileHeaderSize + uint64_t{InfoHeader.biSize};
   const uint64_t declared = InfoHeader.biClrUsed == 0 ? kPaletteEntries : InfoHeader.biClrUsed;
   const uint64_t kept = std::min<uint64_t>(declared, kMaxReadEntries);
   for (uint64_t n = 0; n < kPaletteEntries; ++n)
-    Colors[n] = n < kept ? QuadToColor(GetLe32(Bytes, static_cast<size_t>(kHeadersSize + 4 * n))) : 0;
+    Colors[n] = n < kept ? QuadToColor(GetLe32(Bytes, static_cast<size_t>(paletteStart + 4 * n))) : 0;
+  const uint64_t pixelStart = paletteStart + 4 * declared;
+  const std::span<const uint8_t> pixelBytes =
+      pixelStart < Bytes.size() ? Bytes.subspan(static_cast<size_t>(pixelStart)) : Bytes.last(0);
+
+  // The file's indices: the bytes as they stand, or decoded into Pixels, where the
+  // compaction then renumbers them in place.
+  const uint8_t* src = pixelBytes.data();
+  size_t supplied = std::min<size_t>(pixelBytes.size(), kPixelCount);
+  if (InfoHeader.biCompression == kRle8) {
+    DecodeRle8(pixelBytes, Pixels);
+    src = Pixels.data();
+    supplied = kPixelCount;
+  }
 
   // Compaction: the indices in use become 0, 1, ... in ascending order, each taking
   // its colour along. A new index never exceeds its old one, so no colour is
   // overwritten before it has moved. Pixels the file does not supply are index 0.
-  const uint64_t pixelStart = kHeadersSize + 4 * declared;
-  const size_t supplied =
-      pixelStart < Bytes.size() ? std::min<size_t>(Bytes.size() - static_cast<size_t>(pixelStart), kPixelCount) : 0;
-  const uint8_t* src = supplied > 0 ? Bytes.data() + pixelStart : nullptr;
   bool used[kPaletteEntries] = {};
 #pragma GCC unroll 8
   for (size_t p = 0; p < supplied; ++p) used[src[p]] = true;
@@ -206,12 +240,18 @@ std::array<uint8_t, kPixelDataOffset> T256BmpObject::PrepareFileHead() {
 bool T256BmpObject::SaveToFile(const std::string& FileName) { return Save(FileName).Saved; }
 
 TSaveResult T256BmpObject::Save(const std::string& FileName) {
-  const std::array<uint8_t, kPixelDataOffset> head = PrepareFileHead();
-  const std::span<const uint8_t> parts[] = {head, Pixels};
+  TSafeSave save(FileName);
   TSaveResult result;
-  result.Saved = SaveFileSafely(FileName, parts, result.Errno);
+  result.Saved = WriteTo(save) && save.Commit();
+  result.Errno = save.Errno();
   Message = SaveResultText(result, FileName);
   return result;
+}
+
+bool T256BmpObject::WriteTo(TSafeSave& Target) {
+  const std::array<uint8_t, kPixelDataOffset> head = PrepareFileHead();
+  const std::span<const uint8_t> parts[] = {head, Pixels};
+  return Target.Write(parts);
 }
 
 void T256BmpObject::AddColors(int32_t Count) { NumColors = WrapAdd(NumColors, Count); }

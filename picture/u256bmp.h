@@ -14,7 +14,7 @@ constexpr int kBmpHeight = 400;
 constexpr int kPixelCount = kBmpWidth * kBmpHeight;  // 128000, one byte per pixel
 constexpr int kPaletteEntries = 256;
 constexpr uint32_t kFileHeaderSize = 14;
-constexpr uint32_t kInfoHeaderSize = 40;
+constexpr uint32_t kInfoHeaderSize = 40;  // the shortest Windows info header, the one a save writes
 constexpr uint32_t kPixelDataOffset = kFileHeaderSize + kInfoHeaderSize + 4 * kPaletteEntries;  // 1078
 constexpr uint32_t kBmpFileSize = kPixelDataOffset + kPixelCount;                               // 129078
 
@@ -60,7 +60,16 @@ int32_t LayerEntryCount(int32_t NumColors, int32_t Transparent);
 // ---------------------------------------------------------------- outcomes
 
 // What a load came to; the status text is derived from it (LoadResultText).
-enum class TLoadResult : uint8_t { Loaded, BadExtension, CannotRead, Not256Colors, BadWidth, BadHeight };
+enum class TLoadResult : uint8_t {
+  Loaded,
+  BadExtension,
+  CannotRead,
+  Not256Colors,
+  BadWidth,
+  BadHeight,
+  BadHeaderSize,   // an info header shorter than 40 bytes: the OS/2 one, or garbage
+  BadCompression,  // neither uncompressed nor RLE8
+};
 
 // The "Error!!" text of a refused load; empty for Loaded.
 std::string LoadResultText(TLoadResult Result);
@@ -75,6 +84,8 @@ struct TSaveResult {
 std::string SaveResultText(const TSaveResult& Result, const std::string& FileName);
 
 // ---------------------------------------------------------------- the record
+
+class TSafeSave;
 
 // BITMAPFILEHEADER layout, 14 bytes little-endian on disk.
 struct TBitmapFileHeader {
@@ -122,6 +133,9 @@ class T256BmpObject {
   bool SaveToFile(const std::string& FileName);
   // The same, handing back what the save came to.
   TSaveResult Save(const std::string& FileName);
+  // The first step of a save that the caller commits, together with others: writes
+  // the file's bytes into Target. Message is not set.
+  bool WriteTo(TSafeSave& Target);
   // Fills FilePalette and the headers with what a saved file holds and returns the
   // file's first 1078 bytes (headers and palette); Pixels follow them in the file.
   std::array<uint8_t, kPixelDataOffset> PrepareFileHead();

@@ -12,5 +12,8 @@ std::string Utf8ToSjis(std::string_view utf8);
 // by a cut, for instance) becomes "?".
 std::string SjisToUtf8(std::string_view sjis);
 
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool IsValidUtf8(std::string_view s);
+
 // True when b is the first byte of a double-byte Shift-JIS character.
 bool IsSjisLeadByte(unsigned char b);

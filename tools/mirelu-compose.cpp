@@ -1,52 +1,69 @@
 // mirelu-compose: builds the start-up picture from a list file, as the main window
 // would from the same rows.
+#include <getopt.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <iostream>
+#include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "itemlist/ListBuilder.h"
 #include "itemlist/ListFile.h"
 #include "itemlist/MemoryControls.h"
+#include "itemlist/PaletteLayout.h"
 #include "itemlist/uListObj.h"
 #include "picture/u256bmp.h"
+#include "platform/fileio.h"
 #include "platform/strtoint.h"
 
 namespace {
 
 constexpr int kExitOk = 0;
-constexpr int kExitFailed = 1;  // the list, a picture, a number or a write failed
+constexpr int kExitFailed = 1;  // the list, a picture, a number, a warning under --strict or a write failed
 constexpr int kExitUsage = 2;   // the command line itself is wrong
 
 constexpr const char* kProgram = "mirelu-compose";
+// A list is a few hundred bytes; anything past this bound is no list (an endless
+// device, a picture named by mistake) and is refused before it fills the memory.
+constexpr size_t kMaxListBytes = 16u << 20;
 
-constexpr const char* kHelp = R"(使い方: mirelu-compose [--anim-colors TEXT] [--rows] [--sjis] [--preview] [-o FILE] LIST
+constexpr const char* kHelp = R"(使い方: mirelu-compose [オプション] LIST
 
 リストファイル LIST から起動画面 (320 x 400, 256色 BMP) を作ります。行の並び、
 色数の数え方、パレットの割り当て、合成と保存はメインウィンドウと同じです。
+LIST が "-" なら標準入力から読みます。
 
 オプション:
-  -o FILE             合成して FILE に保存します (保存ボタンと同じ)。拡張子が .bmp
+  -o FILE, --output=FILE
+                      合成して FILE に保存します (保存ボタンと同じ)。拡張子が .bmp
                       (大文字小文字は問いません) でなければ ".bmp" を付けます。
+                      リストの画像と同じファイルには保存しません。
                       成功すると状態テキストを標準出力に出します。
-  --anim-colors TEXT  ｱﾆﾒｰｼｮﾝ色数の欄に入力するテキスト (既定 "0")。-o で画像行が
+  --anim-colors=TEXT  ｱﾆﾒｰｼｮﾝ色数の欄に入力するテキスト (既定 "0")。-o で画像行が
                       あるときだけ整数に変換されます。
   --preview           合成して現在のフォルダに preview.bmp を書きます (プレビュー
                       と同じ。画像行がなくても書き、ｱﾆﾒｰｼｮﾝ色数は読みません)。
   --rows              各行のテキストを上の行から1行ずつ UTF-8 で出力します。
   --sjis              --rows と一緒に: 行テキストを Shift-JIS のバイトのまま出力します。
+  --strict            警告をエラーにします (終了コード 1、何も書きません)。
   --help              この説明を出して終わります。
+  --version           版を出して終わります。
+  --                  オプションの終わり ("-" で始まる名前のリストに)。
   -o も --preview も --rows もなければ、リストを読んで確かめるだけです。
+  -o と --preview を一緒に指定すると、両方を書き終えてから入れ替えます。どちらかが
+  書けなければ、どちらのファイルも元のままです。
 
 リストファイル (UTF-8、1行に1行分、一番上の行が最初):
   picture PATH [transparent=N] [mask=N] [anim]
-      画像の行。PATH に空白があれば "..." で囲みます。相対パスは現在のフォルダ
-      から読み、行のファイル名は書いたとおりの PATH です。transparent= がなければ
-      透明色なし (256)、mask= がなければ 15 (全ピクセル)、anim がなければ静止。
-      N は10進数で、負の数も書けます。
+      画像の行。PATH に空白があれば "..." で囲みます。相対パスはリストファイルの
+      あるフォルダから読みます (リストが現在のフォルダにあれば、行のファイル名は
+      書いたとおりの PATH です)。transparent= がなければ透明色なし (256)、mask= が
+      なければ 15 (全ピクセル)、anim がなければ静止。N は10進数で、負の数も書けます。
   gap [N] [anim]
       隙間の行。N は隙間の色数 (既定 1、0 や負の数も可)。
   free
@@ -62,19 +79,27 @@ constexpr const char* kHelp = R"(使い方: mirelu-compose [--anim-colors TEXT] 
 
   mirelu-compose --anim-colors 16 -o start.bmp list.txt
 
+警告 (標準エラーに出し、終了コードは変えません。--strict ではエラー):
+  総使用色数が256を超えるか色数が負の行があり、パレット番号が重なるとき (重なる
+  番号を示します)。パレットに入りきらず描かれない画像があるとき。-o で、ｱﾆﾒｰｼｮﾝ
+  色数が0から255の範囲外か、アニメーションする行の色数の合計と違うとき。
+
 終了コード:
   0  成功
-  1  失敗: リストが読めない、行の書き方が違う、画像が検査に通らない、数が整数で
-     ない、画像行がない (-o)、ファイルを作成できない。メッセージは標準エラーに
-     出し (リストの誤りはファイル名と行番号付き)、何も書きません。
+  1  失敗: リストが読めない (フォルダ、16 MiB を超える、UTF-8 でない)、行の書き方が
+     違う、画像が検査に通らない、数が整数でない、画像行がない (-o)、-o がリストの
+     画像と同じ、ファイルを作成できない、標準出力に書けない、--strict で警告がある。
+     メッセージは標準エラーに出し (リストの誤りはファイル名と行番号付き)、何も
+     書きません。
   2  コマンドラインの誤り
 )";
 
 struct TOptions {
-  std::string AnimColors = "0";
+  std::optional<std::string> AnimColors;
   bool Rows = false;
   bool Sjis = false;
   bool Preview = false;
+  bool Strict = false;
   std::optional<std::string> Output;
   std::string List;
 };
@@ -84,61 +109,176 @@ int UsageError(const std::string& text) {
   return kExitUsage;
 }
 
-// Fills Options from the command line. False when the program is done (help shown
-// or a usage error), with its exit code in Exit.
+// Fills Options from the command line. False when the program is done (help or
+// version shown, or a usage error), with its exit code in Exit.
 bool ParseOptions(int argc, char** argv, TOptions& Options, int& Exit) {
-  std::vector<std::string> positional;
-  bool optionsEnd = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (optionsEnd || arg.empty() || arg[0] != '-' || arg == "-") {
-      positional.push_back(arg);
-    } else if (arg == "--") {
-      optionsEnd = true;
-    } else if (arg == "--help" || arg == "-h") {
-      std::cout << kHelp;
-      Exit = kExitOk;
-      return false;
-    } else if (arg == "--rows") {
-      Options.Rows = true;
-    } else if (arg == "--sjis") {
-      Options.Sjis = true;
-    } else if (arg == "--preview") {
-      Options.Preview = true;
-    } else if (arg == "-o" || arg == "--anim-colors") {
-      if (i + 1 >= argc) {
-        Exit = UsageError(arg + " の後に値がありません");
+  enum : int { kAnimColors = 256, kRows, kSjis, kPreview, kStrict, kHelpOption, kVersion };
+  static const option longOptions[] = {
+      {"output", required_argument, nullptr, 'o'},       {"anim-colors", required_argument, nullptr, kAnimColors},
+      {"rows", no_argument, nullptr, kRows},             {"sjis", no_argument, nullptr, kSjis},
+      {"preview", no_argument, nullptr, kPreview},       {"strict", no_argument, nullptr, kStrict},
+      {"help", no_argument, nullptr, kHelpOption},       {"version", no_argument, nullptr, kVersion},
+      {nullptr, 0, nullptr, 0}};
+  opterr = 0;  // the messages are ours
+  int option;
+  while ((option = getopt_long(argc, argv, ":o:h", longOptions, nullptr)) != -1) {
+    switch (option) {
+      case 'o':
+        Options.Output = optarg;
+        break;
+      case kAnimColors:
+        Options.AnimColors = optarg;
+        break;
+      case kRows:
+        Options.Rows = true;
+        break;
+      case kSjis:
+        Options.Sjis = true;
+        break;
+      case kPreview:
+        Options.Preview = true;
+        break;
+      case kStrict:
+        Options.Strict = true;
+        break;
+      case 'h':
+      case kHelpOption:
+        std::cout << kHelp << std::flush;
+        Exit = std::cout ? kExitOk : kExitFailed;
+        return false;
+      case kVersion:
+        std::cout << kProgram << " " << MIRELU_VERSION << "\n" << std::flush;
+        Exit = std::cout ? kExitOk : kExitFailed;
+        return false;
+      case ':':
+        Exit = UsageError(std::string(argv[optind - 1]) + " の後に値がありません");
+        return false;
+      default: {  // an unknown option, or a value given to one that takes none
+        const bool shortOption = optopt > 0 && optopt < 128;
+        Exit = UsageError("不明なオプションです: " +
+                          (shortOption ? std::string("-") + static_cast<char>(optopt) : std::string(argv[optind - 1])));
         return false;
       }
-      std::string value = argv[++i];
-      if (arg == "-o")
-        Options.Output = value;
-      else
-        Options.AnimColors = value;
-    } else {
-      Exit = UsageError("不明なオプションです: " + arg);
-      return false;
     }
   }
-  if (positional.size() != 1) {
-    Exit = UsageError(positional.empty() ? "リストファイルを指定してください" : "リストファイルは1つだけ指定できます");
+  const int positional = argc - optind;
+  if (positional != 1) {
+    Exit = UsageError(positional == 0 ? "リストファイルを指定してください" : "リストファイルは1つだけ指定できます");
     return false;
   }
   if (Options.Sjis && !Options.Rows) {
     Exit = UsageError("--sjis は --rows と一緒に指定します");
     return false;
   }
-  Options.List = positional[0];
+  Options.List = argv[optind];
   return true;
 }
 
-bool ReadWholeFile(const std::string& Path, std::string& Text) {
-  std::ifstream in(Path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) return false;
-  Text = buffer.str();
+// Reads the list file (or standard input for "-"); false after saying why not.
+bool ReadList(const std::string& Path, std::string& Text) {
+  std::vector<uint8_t> bytes;
+  const TReadResult read = ReadInputBytes(Path, kMaxListBytes, bytes);
+  std::string problem;
+  if (read.Status == TReadStatus::NotAFile)
+    problem = "フォルダです。リストファイルを指定してください";
+  else if (read.Status != TReadStatus::Read)
+    problem = std::string("リストファイルを読み込めません (") + std::strerror(read.Errno) + ")";
+  else if (read.Cut)
+    problem = "リストファイルが大きすぎます (16 MiB まで)";
+  if (!problem.empty()) {
+    std::cerr << Path << ": " << problem << "\n";
+    return false;
+  }
+  Text.assign(bytes.begin(), bytes.end());
+  return true;
+}
+
+// The picture of the list that Output names, after links are followed; nullptr when none.
+const TListRow* PictureAt(const std::string& Output, const std::vector<TListRow>& Rows) {
+  struct stat out {};
+  if (stat(Output.c_str(), &out) != 0) return nullptr;
+  for (const TListRow& row : Rows) {
+    struct stat picture {};
+    if (row.Kind == TListRow::TKind::Picture && stat(row.Path.c_str(), &picture) == 0 && picture.st_dev == out.st_dev &&
+        picture.st_ino == out.st_ino)
+      return &row;
+  }
+  return nullptr;
+}
+
+// Palette indices as ranges: "0-43, 200".
+std::string IndexRanges(const std::vector<int>& Indices) {
+  std::string text;
+  for (size_t i = 0; i < Indices.size();) {
+    size_t end = i;
+    while (end + 1 < Indices.size() && Indices[end + 1] == Indices[end] + 1) ++end;
+    if (!text.empty()) text += ", ";
+    text += std::to_string(Indices[i]);
+    if (end > i) text += "-" + std::to_string(Indices[end]);
+    i = end + 1;
+  }
+  return text;
+}
+
+// What the composition says about the list: the palette overfull or a count
+// negative, with the entries that overlap; pictures the merge refused; a typed
+// animation count (Typed, when -o reads one) that does not fit the animated rows.
+// Lines holds the list file's line of every row, top first (0 for the free row
+// the file does not write).
+std::vector<std::string> Warnings(const TPaletteLayout& Layout, const std::vector<int>& Lines, const std::string& List,
+                                  std::optional<int32_t> Typed) {
+  std::vector<std::string> warnings;
+  auto at = [&](int row) { return List + ":" + std::to_string(Lines[static_cast<size_t>(row)]) + ": "; };
+  bool wraps = false;
+  for (int row = 0; row < static_cast<int>(Layout.Rows.size()); ++row) {
+    const int32_t count = Layout.Rows[static_cast<size_t>(row)].Count;
+    if (count >= 0) continue;
+    wraps = true;
+    if (row == Layout.RestRow)
+      warnings.push_back("総使用色数 " + std::to_string(int64_t{kPaletteEntries} - count) + " が256を超えています");
+    else
+      warnings.push_back(at(row) + "色数が負です (" + std::to_string(count) + ")");
+  }
+  const std::vector<int> overlaps = Layout.Overlaps();
+  if ((wraps || Layout.HasNegativeCount()) && !overlaps.empty())
+    warnings.push_back("重なるパレット番号: " + IndexRanges(overlaps));
+  for (int row : Layout.RefusedRows()) warnings.push_back(at(row) + "画像がパレットに入りきらないため描かれません");
+  if (Typed) {
+    const std::string typed = "ｱﾆﾒｰｼｮﾝ色数 " + std::to_string(*Typed);
+    if (!IsPaletteIndex(*Typed)) warnings.push_back(typed + " が0から255の範囲外です");
+    if (*Typed != Layout.AnimTotal)
+      warnings.push_back(typed + " がアニメーションする行の色数の合計 " + std::to_string(Layout.AnimTotal) + " と違います");
+  }
+  return warnings;
+}
+
+// A file written to its temporary, with the status text of its save.
+struct TPendingOutput {
+  std::unique_ptr<TSafeSave> Save;
+  std::string Name;
+};
+
+// A save that failed: the status text and, on a second line, the system's reason.
+void ReportSaveFailure(const std::string& Name, int Errno) {
+  std::cerr << SaveResultText(TSaveResult{false, Errno}, Name) << "\n";
+  if (Errno != 0) std::cerr << "理由: " << std::strerror(Errno) << "\n";
+}
+
+// Writes Composite into a temporary for Name; false after reporting the failure.
+bool WriteOutput(T256BmpObject& Composite, const std::string& Name, std::vector<TPendingOutput>& Pending) {
+  auto save = std::make_unique<TSafeSave>(Name);
+  if (!Composite.WriteTo(*save)) {
+    ReportSaveFailure(Name, save->Errno());
+    return false;
+  }
+  Pending.push_back({std::move(save), Name});
+  return true;
+}
+
+bool StandardOutputFailed() {
+  std::cout.flush();
+  if (std::cout) return false;
+  std::cerr << kProgram << ": 標準出力に書き込めません\n";
   return true;
 }
 
@@ -150,60 +290,86 @@ int main(int argc, char** argv) {
   if (!ParseOptions(argc, argv, options, exitCode)) return exitCode;
 
   std::string text;
-  if (!ReadWholeFile(options.List, text)) {
-    std::cerr << options.List << ": リストファイルを読み込めません\n";
-    return kExitFailed;
-  }
+  if (!ReadList(options.List, text)) return kExitFailed;
   TListFile file;
   if (!file.Parse(text)) {
     std::cerr << options.List << ":" << file.ErrorLine << ": " << file.Error << "\n";
     return kExitFailed;
   }
+  if (options.List != "-") file.RelativeTo(options.List);
+
+  // The text typed into the animation colour box.
+  const std::string typedAnimColors = options.AnimColors.value_or("0");
 
   TMemoryListBox listBox;
   TMemoryEdit numColors("0");
-  TMemoryEdit numAnimColors(options.AnimColors);
+  TMemoryEdit numAnimColors(typedAnimColors);
   TMemoryImage image;
   TItemListObject list(listBox, numColors, numAnimColors, image);
   std::vector<TListFailure> failures = BuildList(list, file.Rows);
   for (const auto& failure : failures) std::cerr << options.List << ":" << failure.Line << ": " << failure.Text << "\n";
   if (!failures.empty()) return kExitFailed;
 
-  if (options.Rows) {
-    for (int i = 0; i < listBox.Count(); ++i)
-      std::cout << (options.Sjis ? listBox.Text(i) : RowTextToUtf8(listBox.Text(i))) << "\n";
+  const std::optional<std::string> output =
+      options.Output ? std::optional<std::string>(BmpSaveName(*options.Output)) : std::nullopt;
+  if (output) {
+    if (const TListRow* picture = PictureAt(*output, file.Rows)) {
+      std::cerr << options.List << ":" << picture->Line << ": " << *output << " はリストの画像 " << picture->Path
+                << " と同じファイルです。上書きしません\n";
+      return kExitFailed;
+    }
   }
 
-  // Status texts are shown once every requested file has been written.
-  std::vector<std::string> statuses;
-  std::optional<std::string> saved;
-  if (options.Output) {
-    const std::string name = BmpSaveName(*options.Output);
-    TOutputResult result;
+  // Every row in the list box came from a line of the file, the free row from its
+  // own line or, when the file has none, last.
+  std::vector<int> lines;
+  for (const TListRow& row : file.Rows) lines.push_back(row.Line);
+  if (static_cast<int>(lines.size()) < listBox.Count()) lines.push_back(0);
+
+  TPaletteLayout layout;
+  list.Compose(layout);
+  std::unique_ptr<T256BmpObject> result;
+  std::optional<int32_t> typed;
+  if (output) {
     try {
-      result = list.SaveComposite(name);
+      result = list.ComposeForSave();
     } catch (const EConvertError& e) {
       std::cerr << kProgram << ": --anim-colors: " << e.what() << "\n";
       return kExitFailed;
     }
-    if (!result.Written()) {
-      std::cerr << result.Status << "\n";
+    if (!result->Loaded) {  // no picture row: nothing to save
+      std::cerr << result->Message << "\n";
       return kExitFailed;
     }
-    statuses.push_back(result.Status);
-    saved = name;
+    typed = result->NumAnimColors;
+  }
+  const std::vector<std::string> warnings = Warnings(layout, lines, options.List, typed);
+  for (const std::string& warning : warnings)
+    std::cerr << kProgram << ": " << (options.Strict ? "エラー: " : "警告: ") << warning << "\n";
+  if (options.Strict && !warnings.empty()) return kExitFailed;
+
+  if (options.Rows) {
+    for (int i = 0; i < listBox.Count(); ++i)
+      std::cout << (options.Sjis ? listBox.Text(i) : RowTextToUtf8(listBox.Text(i))) << "\n";
+    if (StandardOutputFailed()) return kExitFailed;
   }
 
-  if (options.Preview) {
-    TOutputResult result = list.SavePreview();
-    if (!result.Written()) {
-      std::cerr << result.Status << "\n";
-      // Nothing stays written when the command fails.
-      if (saved) std::remove(saved->c_str());
+  // Every file is written to its temporary before any is put in place, so that a
+  // failure leaves every file as it was.
+  std::vector<TPendingOutput> pending;
+  if (output && !WriteOutput(*result, *output, pending)) return kExitFailed;
+  if (options.Preview && !WriteOutput(*list.Compose(), kPreviewFileName, pending)) return kExitFailed;
+  std::vector<std::string> statuses;
+  for (const TPendingOutput& p : pending) statuses.push_back(SaveResultText(TSaveResult{true, 0}, p.Name));
+  // A file written over in place can still fail half way; it goes first, while the
+  // others are untouched.
+  std::stable_partition(pending.begin(), pending.end(), [](const TPendingOutput& p) { return p.Save->InPlace(); });
+  for (TPendingOutput& p : pending) {
+    if (!p.Save->Commit()) {
+      ReportSaveFailure(p.Name, p.Save->Errno());
       return kExitFailed;
     }
-    statuses.push_back(result.Status);
   }
   for (const std::string& status : statuses) std::cout << status << "\n";
-  return kExitOk;
+  return StandardOutputFailed() ? kExitFailed : kExitOk;
 }

@@ -26,10 +26,14 @@ struct Fields {
   int32_t biYPelsPerMeter = 0;
   uint32_t biClrUsed = 256;
   uint32_t biClrImportant = 0;
+  // Bytes written after the 40 bytes above, for the longer info headers (biSize is
+  // not changed to match).
+  std::vector<uint8_t> infoExtra;
   // Palette entries as written (blue, green, red, reserved in a little-endian word);
   // as many as given are written, whatever biClrUsed says.
   std::vector<uint32_t> palette = std::vector<uint32_t>(256, 0);
-  // Pixel indices in file order (bottom row first); as many as given are written.
+  // Pixel indices in file order (bottom row first), or an RLE8 stream; as many as
+  // given are written.
   std::vector<uint8_t> pixels = std::vector<uint8_t>(128000, 0);
 };
 
@@ -61,6 +65,7 @@ inline std::vector<uint8_t> Build(const Fields& s) {
   Put32(out, static_cast<uint32_t>(s.biYPelsPerMeter));
   Put32(out, s.biClrUsed);
   Put32(out, s.biClrImportant);
+  out.insert(out.end(), s.infoExtra.begin(), s.infoExtra.end());
   for (uint32_t q : s.palette) Put32(out, q);
   out.insert(out.end(), s.pixels.begin(), s.pixels.end());
   return out;
@@ -82,6 +87,14 @@ inline std::vector<uint8_t> ReadFile(const std::string& path) {
   while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
   std::fclose(f);
   return bytes;
+}
+
+// The colour value (red in the low byte) of column x of screen row y in a file
+// written by a save: palette at 54, pixels at 1078, bottom row first.
+inline uint32_t SavedColourAt(const std::vector<uint8_t>& file, int x, int y) {
+  const size_t index = file.at(1078 + static_cast<size_t>(399 - y) * 320 + static_cast<size_t>(x));
+  const uint8_t* entry = file.data() + 54 + 4 * index;  // blue, green, red
+  return entry[2] | entry[1] << 8 | entry[0] << 16;
 }
 
 // A picture whose pixels cycle through the given file indices, each palette entry

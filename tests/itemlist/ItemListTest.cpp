@@ -411,6 +411,8 @@ TEST_P(ChangeNoticeTest, CommandsThatChangeTheListTellOnce) {
   List->OnChanged = [&notices] { ++notices; };
   c.Command(*List);
   EXPECT_EQ(notices, c.Notices);
+  // Every row shows its own item's text, the free row's new count included.
+  for (int i = 0; i < Box.Count(); ++i) EXPECT_EQ(Box.Text(i), Box.Object(i)->GetText()) << "row " << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -420,6 +422,14 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"AddPicture", 0, [](TItemListObject& l) { l.AddPicture("a.bmp"); }, 1},
         ChangeCase{"RefusedPicture", 0, [](TItemListObject& l) { l.AddPicture("none.bmp"); }, 0},
         ChangeCase{"InsertGap", 0, [](TItemListObject& l) { l.InsertGap(); }, 1},
+        // the free row on top, then a new row above it: the recount writes the free row where it now is
+        ChangeCase{"InsertGapOverTheMovedFreeRow", 2,
+                   [](TItemListObject& l) {
+                     l.MoveUp();
+                     l.MoveUp();
+                     l.InsertGap();
+                   },
+                   3},
         ChangeCase{"Remove", 0, [](TItemListObject& l) { l.RemoveItem(); }, 1},
         ChangeCase{"RemoveFreeRow", 2, [](TItemListObject& l) { l.RemoveItem(); }, 0},
         ChangeCase{"Up", 1, [](TItemListObject& l) { l.MoveUp(); }, 1},

@@ -2,7 +2,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
+#include <functional>
+#include <random>
 #include <filesystem>
 #include <future>
 #include <memory>
@@ -122,6 +126,13 @@ TEST_F(LoadUnreadable, EndlessDeviceIsRefused) {
   EXPECT_EQ(LoadMessage(dir / "zero.bmp"), kCannotRead);
 }
 
+// A regular file whose first read fails with EIO (this process's memory at address
+// 0): a failed read is not a short file.
+TEST_F(LoadUnreadable, ReadErrorIsNotAShortFile) {
+  std::filesystem::create_symlink("/proc/self/mem", dir / "eio.bmp");
+  EXPECT_EQ(LoadMessage(dir / "eio.bmp"), kCannotRead);
+}
+
 // --- the header tests -------------------------------------------------------------
 
 struct HeaderCase {
@@ -239,25 +250,49 @@ TEST(LoadTest, UsedIndicesAreRenumberedInAscendingOrder) {
   }
 }
 
-TEST(LoadTest, AllIndicesInUseStayWhereTheyWere) {
-  std::vector<uint8_t> all(256);
-  for (int i = 0; i < 256; ++i) all[i] = static_cast<uint8_t>(255 - i);
-  testbmp::Fields fields = testbmp::Cycling(all);
+// Every set of indices in use becomes 0, 1, ... in ascending order of the old
+// indices, each pixel keeping its colour.
+struct CompactionCase {
+  const char* label;
+  std::vector<uint8_t> unused;  // the indices that no pixel holds; the others all occur
+};
+void PrintTo(const CompactionCase& c, std::ostream* os) { *os << c.label; }
+
+class LoadCompaction : public ::testing::TestWithParam<CompactionCase> {};
+
+TEST_P(LoadCompaction, RenumbersTheIndicesInUseInAscendingOrder) {
+  std::vector<uint8_t> inUse;
+  for (int i = 255; i >= 0; --i)  // descending, so that no pixel holds its new index by chance
+    if (std::find(GetParam().unused.begin(), GetParam().unused.end(), i) == GetParam().unused.end())
+      inUse.push_back(static_cast<uint8_t>(i));
+  testbmp::Fields fields = testbmp::Cycling(inUse);
   auto bmp = Parse(fields);
   ASSERT_TRUE(bmp->Loaded);
-  EXPECT_EQ(bmp->NumColors, 256);
-  for (int n = 0; n < 256; ++n) ASSERT_EQ(bmp->Colors[n], QuadToColor(fields.palette[n]));
-  for (size_t p = 0; p < fields.pixels.size(); ++p) ASSERT_EQ(bmp->Pixels[p], fields.pixels[p]);
+  ASSERT_EQ(bmp->NumColors, static_cast<int32_t>(inUse.size()));
+  // Old index i takes the number of indices in use below it.
+  uint8_t renumbered[256] = {};
+  for (int old = 0, next = 0; old < 256; ++old)
+    if (std::find(inUse.begin(), inUse.end(), old) != inUse.end()) renumbered[old] = static_cast<uint8_t>(next++);
+  for (uint8_t old : inUse) ASSERT_EQ(bmp->Colors[renumbered[old]], QuadToColor(fields.palette[old])) << "old " << +old;
+  for (size_t p = 0; p < fields.pixels.size(); ++p) ASSERT_EQ(bmp->Pixels[p], renumbered[fields.pixels[p]]) << "pixel " << p;
 }
 
-TEST(LoadTest, OneColourBecomesIndexZero) {
-  testbmp::Fields fields = testbmp::Cycling({77});
-  auto bmp = Parse(fields);
-  ASSERT_TRUE(bmp->Loaded);
-  EXPECT_EQ(bmp->NumColors, 1);
-  EXPECT_EQ(bmp->Colors[0], QuadToColor(fields.palette[77]));
-  for (uint8_t p : bmp->Pixels) ASSERT_EQ(p, 0);
+std::vector<uint8_t> AllBut(std::initializer_list<uint8_t> kept) {
+  std::vector<uint8_t> unused;
+  for (int i = 0; i < 256; ++i)
+    if (std::find(kept.begin(), kept.end(), i) == kept.end()) unused.push_back(static_cast<uint8_t>(i));
+  return unused;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Sets, LoadCompaction,
+    ::testing::Values(CompactionCase{"AllInUseStayWhereTheyWere", {}},
+                      // 255 in use: one hole, and every index above it moves down by one
+                      CompactionCase{"AllButZero", {0}}, CompactionCase{"AllBut100", {100}},
+                      CompactionCase{"AllBut255", {255}}, CompactionCase{"TwoHoles", {1, 254}},
+                      CompactionCase{"ThreeSpread", AllBut({3, 7, 200})},
+                      CompactionCase{"OneColourBecomesZero", AllBut({77})}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 // --- the palette --------------------------------------------------------------------
 
@@ -317,6 +352,265 @@ TEST(LoadTest, PaletteCountZeroMeans256) {
   auto bmp = Parse(fields);
   ASSERT_TRUE(bmp->Loaded);
   EXPECT_EQ(bmp->Colors[0], QuadToColor(fields.palette[250]));
+}
+
+// --- the info header and the compression ---------------------------------------------
+
+// Every pixel shows the colour that expected(p) gives for file position p = j * 320 + x.
+::testing::AssertionResult ShowsColours(const T256BmpObject& bmp, const std::function<uint32_t(int)>& expected) {
+  if (!bmp.Loaded) return ::testing::AssertionFailure() << "not loaded: " << bmp.Message;
+  for (int p = 0; p < kPixelCount; ++p) {
+    const uint32_t shown = bmp.Colors[bmp.Pixels[p]];
+    if (shown != expected(p))
+      return ::testing::AssertionFailure() << "x " << p % kBmpWidth << ", file row " << p / kBmpWidth << ": colour "
+                                           << std::hex << shown << " instead of " << expected(p);
+  }
+  return ::testing::AssertionSuccess();
+}
+
+struct InfoHeaderCase {
+  const char* label;
+  uint32_t biSize;
+  uint32_t clrUsed;
+};
+void PrintTo(const InfoHeaderCase& c, std::ostream* os) { *os << c.label; }
+
+class LoadInfoHeader : public ::testing::TestWithParam<InfoHeaderCase> {};
+
+// The palette begins right after the info header and the pixels right after the
+// palette; the header's extra fields (masks, colour space) are not read.
+TEST_P(LoadInfoHeader, PaletteFollowsTheHeaderAndPixelsThePalette) {
+  const InfoHeaderCase& c = GetParam();
+  const uint32_t entries = c.clrUsed == 0 ? 256 : c.clrUsed;
+  std::vector<uint8_t> indices;
+  for (uint32_t i = 0; i < entries; ++i) indices.push_back(static_cast<uint8_t>((i * 7) % entries));
+  testbmp::Fields fields = testbmp::Cycling(indices);
+  fields.biSize = c.biSize;
+  fields.biClrUsed = c.clrUsed;
+  fields.infoExtra.assign(c.biSize - 40, 0xEE);
+  fields.palette.resize(entries);
+  auto bmp = Parse(fields);
+  EXPECT_TRUE(ShowsColours(*bmp, [&](int p) { return QuadToColor(fields.palette[fields.pixels[p]]); }));
+  EXPECT_EQ(bmp->NumColors, static_cast<int32_t>(entries));
+  EXPECT_EQ(bmp->InfoHeader.biSize, c.biSize);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, LoadInfoHeader,
+                         ::testing::Values(InfoHeaderCase{"Windows40", 40, 0}, InfoHeaderCase{"Windows40Short", 40, 16},
+                                           InfoHeaderCase{"V2_52", 52, 0}, InfoHeaderCase{"V3_56", 56, 200},
+                                           InfoHeaderCase{"Os2V2_64", 64, 0}, InfoHeaderCase{"V4_108", 108, 0},
+                                           InfoHeaderCase{"V4_108Short", 108, 16}, InfoHeaderCase{"V5_124", 124, 0},
+                                           InfoHeaderCase{"V5_124Short", 124, 200}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// An OS/2 file: a 12-byte core header (16-bit width and height, planes, bit count)
+// and three-byte palette entries.
+std::vector<uint8_t> Os2File(uint16_t bitCount, uint16_t width, uint16_t height) {
+  std::vector<uint8_t> bytes;
+  testbmp::Put16(bytes, 0x4D42);
+  testbmp::Put32(bytes, 14 + 12 + 768 + 128000);
+  testbmp::Put32(bytes, 0);
+  testbmp::Put32(bytes, 14 + 12 + 768);
+  testbmp::Put32(bytes, 12);
+  for (uint16_t v : {width, height, uint16_t{1}, bitCount}) testbmp::Put16(bytes, v);
+  for (int n = 0; n < 256; ++n) bytes.insert(bytes.end(), {static_cast<uint8_t>(n), 0x25, 0x06});
+  bytes.resize(bytes.size() + 128000, 0x25);
+  return bytes;
+}
+
+std::vector<uint8_t> WithHeader(const std::function<void(testbmp::Fields&)>& change) {
+  testbmp::Fields fields = testbmp::Cycling({1, 2});
+  change(fields);
+  return testbmp::Build(fields);
+}
+
+struct RefusalCase {
+  const char* label;
+  std::vector<uint8_t> bytes;
+  std::string message;
+};
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.label; }
+
+class LoadRefusal : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(LoadRefusal, RefusesWithItsOwnMessage) {
+  auto bmp = Parse(GetParam().bytes);
+  EXPECT_FALSE(bmp->Loaded);
+  EXPECT_EQ(bmp->Message, GetParam().message);
+  EXPECT_EQ(bmp->FileName, "");
+}
+
+const std::string kBadHeaderSize = "Error!!画像がWindows形式のBMPではありません";
+const std::string kBadCompression = "Error!!画像が無圧縮でもRLE8でもありません";
+
+INSTANTIATE_TEST_SUITE_P(
+    Headers, LoadRefusal,
+    ::testing::Values(
+        RefusalCase{"Os2CoreHeader", Os2File(8, 320, 400), kBadHeaderSize},
+        // the core header's own fields go through the three tests first
+        RefusalCase{"Os2SixteenColours", Os2File(4, 320, 400), kNot256},
+        RefusalCase{"Os2Wide", Os2File(8, 640, 400), kBadWidth},
+        RefusalCase{"HeaderSize39", WithHeader([](auto& f) { f.biSize = 39; }), kBadHeaderSize},
+        RefusalCase{"HeaderSize0", WithHeader([](auto& f) { f.biSize = 0; }), kBadHeaderSize},
+        RefusalCase{"HeightBeforeHeaderSize", WithHeader([](auto& f) { f.biSize = 16, f.biHeight = -400; }), kBadHeight},
+        RefusalCase{"HeaderSizeBeforeCompression", WithHeader([](auto& f) { f.biSize = 20, f.biCompression = 2; }),
+                    kBadHeaderSize},
+        RefusalCase{"BitCountBeforeCompression", WithHeader([](auto& f) { f.biBitCount = 24, f.biCompression = 3; }),
+                    kNot256},
+        RefusalCase{"WidthBeforeCompression", WithHeader([](auto& f) { f.biWidth = 319, f.biCompression = 4; }),
+                    kBadWidth},
+        RefusalCase{"Rle4", WithHeader([](auto& f) { f.biCompression = 2; }), kBadCompression},
+        RefusalCase{"BitFields", WithHeader([](auto& f) { f.biCompression = 3; }), kBadCompression},
+        RefusalCase{"Jpeg", WithHeader([](auto& f) { f.biCompression = 4; }), kBadCompression},
+        RefusalCase{"Png", WithHeader([](auto& f) { f.biCompression = 5; }), kBadCompression},
+        RefusalCase{"CompressionAllOnes", WithHeader([](auto& f) { f.biCompression = 0xFFFFFFFF; }), kBadCompression},
+        RefusalCase{"V5Rle4", WithHeader([](auto& f) { f.biSize = 124, f.infoExtra.assign(84, 0), f.biCompression = 2; }),
+                    kBadCompression}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(LoadTest, LoadResultTextsAreTheErrorTexts) {
+  EXPECT_EQ(LoadResultText(TLoadResult::Loaded), "");
+  EXPECT_EQ(LoadResultText(TLoadResult::BadHeaderSize), kBadHeaderSize);
+  EXPECT_EQ(LoadResultText(TLoadResult::BadCompression), kBadCompression);
+}
+
+// --- RLE8 ------------------------------------------------------------------------------
+
+// count pixels of one file index from column x of file row j.
+struct Painted {
+  int x, j, count;
+  uint8_t index;
+};
+
+struct Rle8Case {
+  const char* label;
+  std::vector<uint8_t> stream;
+  std::vector<Painted> runs;  // what the stream paints; every other pixel is index 0
+};
+void PrintTo(const Rle8Case& c, std::ostream* os) { *os << c.label; }
+
+std::vector<uint8_t> Cat(std::initializer_list<std::vector<uint8_t>> parts) {
+  std::vector<uint8_t> all;
+  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+std::vector<uint8_t> Delta(uint8_t right, uint8_t up) { return {0, 2, right, up}; }
+const std::vector<uint8_t> kToColumn318 = Cat({Delta(255, 0), Delta(63, 0)});
+const std::vector<uint8_t> kToTopRow = Cat({Delta(0, 255), Delta(0, 144)});
+
+class LoadRle8 : public ::testing::TestWithParam<Rle8Case> {};
+
+TEST_P(LoadRle8, DecodesFromTheBottomRowUp) {
+  const Rle8Case& c = GetParam();
+  testbmp::Fields fields = testbmp::Cycling({0});
+  fields.biCompression = 1;
+  fields.biSizeImage = static_cast<uint32_t>(c.stream.size());
+  fields.pixels = c.stream;
+  std::vector<uint8_t> expected(kPixelCount, 0);
+  for (const Painted& run : c.runs)
+    for (int k = 0; k < run.count; ++k) expected[static_cast<size_t>(run.j * kBmpWidth + run.x + k)] = run.index;
+  auto bmp = Parse(fields);
+  EXPECT_TRUE(ShowsColours(*bmp, [&](int p) { return QuadToColor(fields.palette[expected[p]]); }));
+  std::vector<uint8_t> inUse(expected);
+  std::sort(inUse.begin(), inUse.end());
+  EXPECT_EQ(bmp->NumColors, std::unique(inUse.begin(), inUse.end()) - inUse.begin());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, LoadRle8,
+    ::testing::Values(
+        Rle8Case{"EncodedRuns", {3, 7, 2, 9, 0, 1}, {{0, 0, 3, 7}, {3, 0, 2, 9}}},
+        Rle8Case{"EndOfRow", {2, 5, 0, 0, 1, 6, 0, 1}, {{0, 0, 2, 5}, {0, 1, 1, 6}}},
+        Rle8Case{"DeltaMovesRightAndUp", Cat({{1, 5}, Delta(3, 2), {1, 6}}), {{0, 0, 1, 5}, {4, 2, 1, 6}}},
+        // an odd absolute run is padded: the pad byte 0xEE is no code
+        Rle8Case{"AbsoluteOddIsPadded", {0, 3, 9, 8, 7, 0xEE, 1, 4}, {{0, 0, 1, 9}, {1, 0, 1, 8}, {2, 0, 1, 7}, {3, 0, 1, 4}}},
+        Rle8Case{"AbsoluteEven", {0, 4, 1, 2, 3, 4, 2, 5}, {{0, 0, 1, 1}, {1, 0, 1, 2}, {2, 0, 1, 3}, {3, 0, 1, 4}, {4, 0, 2, 5}}},
+        Rle8Case{"EndOfPictureStops", {1, 5, 0, 1, 1, 6}, {{0, 0, 1, 5}}},
+        Rle8Case{"StreamEndsWithoutEndOfPicture", {4, 9, 0}, {{0, 0, 4, 9}}},
+        Rle8Case{"RunIsCutAtTheRowEnd", Cat({kToColumn318, {5, 9, 2, 8, 0, 0, 1, 6}}), {{318, 0, 2, 9}, {0, 1, 1, 6}}},
+        Rle8Case{"AbsoluteIsCutAtTheRowEnd", Cat({kToColumn318, {0, 4, 1, 2, 3, 4, 1, 6, 0, 0, 1, 7}}),
+                 {{318, 0, 1, 1}, {319, 0, 1, 2}, {0, 1, 1, 7}}},
+        Rle8Case{"DeltaPastTheRowEnd", Cat({Delta(255, 0), Delta(100, 1), {3, 4}}), {}},
+        // the top row is filled and the stream goes on above it: nothing wraps round
+        Rle8Case{"TopRowThenAboveThePicture", Cat({kToTopRow, {255, 3, 255, 3, 0, 0, 5, 4}, Delta(0, 1), {5, 4}}),
+                 {{0, 399, 320, 3}}},
+        Rle8Case{"DeltaAboveThePicture", Cat({Delta(0, 255), Delta(0, 255), {7, 1}}), {}},
+        Rle8Case{"CutInsideAbsolute", {0, 5, 1, 2}, {{0, 0, 1, 1}, {1, 0, 1, 2}}},
+        Rle8Case{"CutInsideDelta", {1, 5, 0, 2, 3}, {{0, 0, 1, 5}}},
+        Rle8Case{"EmptyStream", {}, {}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// A stream that reaches every pixel leaves no index 0 behind it.
+TEST(LoadTest, Rle8ReachingEveryPixel) {
+  testbmp::Fields fields = testbmp::Cycling({0});
+  fields.biCompression = 1;
+  fields.pixels.clear();
+  // Each row: 160 pixels of 7, nine indices as they stand (9 down to 1, padded), 151 of 9.
+  const std::vector<uint8_t> row = {160, 7, 0, 9, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 151, 9, 0, 0};
+  for (int j = 0; j < kBmpHeight; ++j) fields.pixels.insert(fields.pixels.end(), row.begin(), row.end());
+  fields.pixels.insert(fields.pixels.end(), {0, 1});
+  auto bmp = Parse(fields);
+  auto index = [](int p) -> uint8_t {
+    const int x = p % kBmpWidth;
+    return x < 160 ? 7 : x < 169 ? static_cast<uint8_t>(9 - (x - 160)) : 9;
+  };
+  EXPECT_TRUE(ShowsColours(*bmp, [&](int p) { return QuadToColor(fields.palette[index(p)]); }));
+  EXPECT_EQ(bmp->NumColors, 9);  // 1 to 9
+}
+
+// --- files that loaded before load exactly as before ------------------------------------
+
+// The loading of a file with the 40-byte header and no compression, written plainly:
+// the palette at 54 (biClrUsed entries, 0 for 256, at most 256 kept), the pixels right
+// after the declared palette, every missing byte 0; then the compaction.
+struct PlainLoad {
+  std::array<uint32_t, 256> colors{};
+  std::array<uint8_t, kPixelCount> pixels{};
+  int32_t numColors = 0;
+
+  explicit PlainLoad(const std::vector<uint8_t>& file) {
+    auto byte = [&](uint64_t at) -> uint32_t { return at < file.size() ? file[at] : 0; };
+    auto word = [&](uint64_t at) { return byte(at) | byte(at + 1) << 8 | byte(at + 2) << 16 | byte(at + 3) << 24; };
+    const uint64_t declared = word(46) == 0 ? 256 : word(46);
+    for (uint64_t n = 0; n < 256 && n < declared; ++n) colors[n] = QuadToColor(word(54 + 4 * n));
+    for (uint64_t p = 0; p < kPixelCount; ++p) pixels[p] = static_cast<uint8_t>(byte(54 + 4 * declared + p));
+    bool used[256] = {};
+    for (uint8_t v : pixels) used[v] = true;
+    uint8_t renumbered[256] = {};
+    for (int old = 0; old < 256; ++old)
+      if (used[old]) {
+        renumbered[old] = static_cast<uint8_t>(numColors);
+        colors[numColors++] = colors[old];
+      }
+    for (uint8_t& v : pixels) v = renumbered[v];
+  }
+};
+
+TEST(LoadTest, FortyByteUncompressedFilesLoadAsBefore) {
+  std::mt19937 rng(2024);
+  for (int round = 0; round < 150; ++round) {
+    testbmp::Fields fields;
+    const uint32_t clrUsedChoices[] = {0, static_cast<uint32_t>(1 + rng() % 256), static_cast<uint32_t>(257 + rng() % 2000),
+                                       0xFFFFFFFF};
+    fields.biClrUsed = clrUsedChoices[rng() % 4];
+    fields.biSizeImage = rng();
+    fields.biClrImportant = rng();
+    fields.palette.resize(rng() % 400);
+    for (uint32_t& q : fields.palette) q = rng();
+    std::vector<uint8_t> pool(1 + rng() % 256);
+    for (uint8_t& v : pool) v = static_cast<uint8_t>(rng());
+    fields.pixels.resize(rng() % 4 == 0 ? rng() % 130000 : 128000 + rng() % 3000);
+    for (uint8_t& v : fields.pixels) v = pool[rng() % pool.size()];
+    std::vector<uint8_t> file = testbmp::Build(fields);
+    if (rng() % 4 == 0) file.resize(29 + rng() % (file.size() - 29));  // biBitCount's low byte is in
+
+    auto bmp = Parse(file);
+    const PlainLoad expected(file);
+    ASSERT_TRUE(bmp->Loaded) << "round " << round;
+    ASSERT_EQ(bmp->NumColors, expected.numColors) << "round " << round;
+    ASSERT_TRUE(bmp->Colors == expected.colors) << "round " << round;
+    ASSERT_TRUE(bmp->Pixels == expected.pixels) << "round " << round;
+  }
 }
 
 }  // namespace

@@ -133,6 +133,24 @@ TEST_P(SynthesisMask, PaintsByColumnAndFileRowParity) {
 INSTANTIATE_TEST_SUITE_P(Masks, SynthesisMask,
                          ::testing::Values(0, 1, 2, 4, 8, 5, 10, 3, 12, 15, 16, 0x7FFFFFF1, -1, INT32_MIN));
 
+// A colour of the layer that stands only where the mask paints nothing is not taken
+// over: its palette entry in the composite keeps what it held.
+TEST(SynthesisTest, ColourOnlyInMaskedOutCellsLeavesItsEntry) {
+  auto composite = EmptyComposite();
+  composite->Colors.fill(0x123456);
+  auto layer = Layer(3, 256, kMaskLeftUpper | kMaskLeftLower, 20);  // even columns only
+  for (int p = 0; p < kPixelCount; ++p) layer->Pixels[p] = (p % 2 == 1) ? 2 : static_cast<uint8_t>(p / 2 % 2);
+  ASSERT_TRUE(composite->Synthesis(*layer));
+  EXPECT_EQ(composite->Colors[20], layer->Colors[0]);
+  EXPECT_EQ(composite->Colors[21], layer->Colors[1]);
+  EXPECT_EQ(composite->Colors[22], 0x123456u);  // index 2 lies in odd columns only
+  EXPECT_EQ(composite->NumColors, 3);
+  auto reference = EmptyComposite();
+  reference->Colors.fill(0x123456);
+  ASSERT_TRUE(SynthesisPerPixel(*reference, *layer));
+  EXPECT_EQ(reference->Colors[22], 0x123456u);
+}
+
 TEST(SynthesisTest, Bit1PaintsOddScreenRows) {
   auto composite = EmptyComposite();
   auto layer = Layer(1, 256, 1, 1);

@@ -40,10 +40,28 @@ TEST(SjisTest, UnmappableCharacterBecomesOneQuestionMark) {
   EXPECT_EQ(Utf8ToSjis("日\xF0\x9F\x98\x80本"), "\x93\xFA?\x96\x7B");  // conversion goes on after it
 }
 
-TEST(SjisTest, MalformedUtf8BecomesQuestionMarks) {
-  EXPECT_EQ(Utf8ToSjis("a\xFF" "b"), "a?b");
-  EXPECT_EQ(Utf8ToSjis("a\xE6\x97"), "a?");  // cut inside a character
-}
+// A name that is not UTF-8 (a stray byte, a sequence broken off) shows one "?" for
+// each broken piece, and everything after it as it was.
+struct MalformedCase {
+  const char* name;
+  std::string utf8;
+  std::string sjis;
+};
+
+class SjisMalformed : public ::testing::TestWithParam<MalformedCase> {};
+
+TEST_P(SjisMalformed, BrokenPieceBecomesOneQuestionMark) { EXPECT_EQ(Utf8ToSjis(GetParam().utf8), GetParam().sjis); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, SjisMalformed,
+    ::testing::Values(MalformedCase{"StrayByte", "a\xFF" "b", "a?b"},
+                      MalformedCase{"CutAtTheEnd", "a\xE6\x97", "a?"},
+                      // a three-byte lead followed by plain letters: the letters are kept
+                      MalformedCase{"LeadBeforeAscii", "\xE6" "ab.bmp", "?ab.bmp"},
+                      MalformedCase{"HalfCharacterBeforeKanji", "\xE6\x97" "\xE6\x97\xA5.bmp", "?\x93\xFA.bmp"},
+                      MalformedCase{"ContinuationAlone", "x\x80\x80y", "x??y"},
+                      MalformedCase{"ShiftJisFileName", "\x95\x5C\x8E\xA6.bmp", "?\\??.bmp"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SjisTest, InvalidShiftJisBecomesQuestionMark) {
   EXPECT_EQ(SjisToUtf8("ab\x93"), "ab?");                  // lone lead byte left by a cut

@@ -38,6 +38,8 @@ TEST_P(StrToIntBad, ThrowsWithTheTextInTheMessage) {
 INSTANTIATE_TEST_SUITE_P(Texts, StrToIntBad,
                          ::testing::Values("", " ", "-", "+", "12 ", "1a", "a1", "1.5", "- 1", "+-1", "0x10",
                                            "$10", "2147483648", "-2147483649", "99999999999999999999",
+                                           // 2^64 + 1 and -(2^64 - 1): they wrap round 64 bits to 1
+                                           "18446744073709551617", "-18446744073709551615",
                                            "１２", "\n1"));
 
 }  // namespace

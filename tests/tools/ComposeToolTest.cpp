@@ -1,14 +1,22 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "itemlist/uListObj.h"
 #include "tests/common/ListFixture.h"
+#include "tests/common/PngRead.h"
+#include "tests/common/RealBmp.h"
 
 using namespace listtest;
 
@@ -44,10 +52,15 @@ class ComposeToolTest : public ListTest {
     std::filesystem::create_directory(".run");  // the composer's captured output
   }
 
-  RunResult Run(const std::vector<std::string>& Args) {
+  // Runs the composer; Stdin, when given, is the file its standard input reads, and
+  // Stdout where its standard output goes.
+  RunResult Run(const std::vector<std::string>& Args, const std::string& Stdin = "",
+                const std::string& Stdout = ".run/out") {
     std::string command = ShellQuote(MIRELU_COMPOSE);
     for (const std::string& a : Args) command += " " + ShellQuote(a);
-    command += " >.run/out 2>.run/err";
+    if (!Stdin.empty()) command += " <" + ShellQuote(Stdin);
+    command += " >" + ShellQuote(Stdout) + " 2>.run/err";
+    std::filesystem::remove(".run/out");
     int status = std::system(command.c_str());
     RunResult r;
     r.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -87,16 +100,19 @@ class ComposeToolTest : public ListTest {
 const char* const kWorkedList =
     "# the worked example\n"
     "picture a.bmp transparent=12 anim\n"
+    "  # an indented comment\n"
     "gap 4 anim\n"
     "\n"
     "   picture \"sub dir/b.bmp\"\n";
+// Written by editors that mark UTF-8 text.
+const std::string kByteOrderMark = "\xEF\xBB\xBF";
 
 class WorkedExampleToolTest : public ComposeToolTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(WorkedExampleToolTest, SavesWhatTheListSaves) {
   const bool freeOnTop = GetParam();
   WriteWorkedExamplePictures();
-  WriteText("list.txt", (freeOnTop ? std::string("free\n") : std::string()) + kWorkedList);
+  WriteText("list.txt", kByteOrderMark + (freeOnTop ? std::string("free\n") : std::string()) + kWorkedList);
   BuildReference(freeOnTop);
   AnimColors.SetText("16");
   ASSERT_EQ(List->SaveAs("reference.bmp"), "reference.bmpに保存しました。");
@@ -109,10 +125,15 @@ TEST_P(WorkedExampleToolTest, SavesWhatTheListSaves) {
   ASSERT_EQ(reference.size(), 129078u);
   EXPECT_EQ(testbmp::ReadFile("out.bmp"), reference);
 
-  // A second run writes the same bytes.
-  RunResult again = Run({"--anim-colors", "16", "-o", "again.bmp", "list.txt"});
+  // A second run, with the options written the other usual ways, writes the same bytes.
+  RunResult again = Run({"list.txt", "--anim-colors=16", "-oagain.bmp"});
   EXPECT_EQ(again.Exit, 0);
   EXPECT_EQ(testbmp::ReadFile("again.bmp"), reference);
+  // So does a list read from standard input.
+  RunResult piped = Run({"--output=piped.bmp", "--anim-colors", "16", "-"}, "list.txt");
+  EXPECT_EQ(piped.Exit, 0);
+  EXPECT_EQ(piped.Err, "");
+  EXPECT_EQ(testbmp::ReadFile("piped.bmp"), reference);
 }
 
 TEST_P(WorkedExampleToolTest, PreviewWritesWhatTheListPreviews) {
@@ -166,7 +187,10 @@ TEST_F(ComposeToolTest, RowsAsTheListShowsThem) {
   RunResult rows = Run({"--rows", "list.txt"});
   EXPECT_EQ(rows.Exit, 0);
   EXPECT_EQ(rows.Out, utf8);
-  EXPECT_EQ(rows.Err, "");
+  // The negative gap wraps its range round the palette, over the free row's.
+  EXPECT_EQ(rows.Err,
+            "mirelu-compose: 警告: list.txt:1: 色数が負です (-10)\n"
+            "mirelu-compose: 警告: 重なるパレット番号: 0-9\n");
   RunResult bytes = Run({"--sjis", "--rows", "list.txt"});
   EXPECT_EQ(bytes.Exit, 0);
   EXPECT_EQ(bytes.Out, sjis);
@@ -252,14 +276,67 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"FreeTwice", "free\npicture a.bmp\nfree\n", {}, "list.txt:3: free は1回しか書けません\n"},
         ErrorCase{"FreeWithCount", "free 3\n", {}, "list.txt:1: free の後に余分な指定があります: 3\n"},
         ErrorCase{"AnimColorsNotInteger", "picture a.bmp\n", {"--anim-colors", "x"},
-                  "mirelu-compose: --anim-colors: 'x' は整数ではありません\n"}),
+                  "mirelu-compose: --anim-colors: 'x' は整数ではありません\n"},
+        // nothing of the list is printed either
+        ErrorCase{"RowsOfAListWithARefusedPicture", "picture a.bmp\npicture wide.bmp\n", {"--rows"},
+                  "list.txt:2: Error!!画像の幅が320ドットではありません\n"},
+        ErrorCase{"NotUtf8", "picture a.bmp\n# fine\ngap 2 \x82\xA0\n", {}, "list.txt:3: UTF-8 ではない文字があります\n"},
+        ErrorCase{"ByteOrderMarkOnlyAtTheStart", "picture a.bmp\n\xEF\xBB\xBFgap\n", {},
+                  "list.txt:2: 行の種類が分かりません (picture, gap, free のどれか): \xEF\xBB\xBFgap\n"},
+        ErrorCase{"StrictTurnsWarningsIntoErrors", "gap 300\npicture a.bmp\n", {"--strict"},
+                  "mirelu-compose: エラー: 総使用色数 305 が256を超えています\n"
+                  "mirelu-compose: エラー: 重なるパレット番号: 207-211\n"}),
     [](const auto& info) { return std::string(info.param.Label); });
 
-TEST_F(ComposeToolTest, UnreadableListIsNamed) {
-  RunResult r = Run({"-o", "out.bmp", "missing.txt"});
+// Lists that cannot be read as one: a clear message, exit 1, nothing written.
+struct ListCase {
+  const char* Label;
+  std::function<void()> Make;  // makes list.txt
+  std::string Err;
+};
+
+class ComposeToolListTest : public ComposeToolTest, public ::testing::WithParamInterface<ListCase> {};
+
+TEST_P(ComposeToolListTest, IsRefused) {
+  WriteColors("a.bmp", 5);
+  GetParam().Make();
+  RunResult r = Run({"-o", "out.bmp", "--preview", "list.txt"});
   EXPECT_EQ(r.Exit, 1);
-  EXPECT_EQ(r.Err, "missing.txt: リストファイルを読み込めません\n");
+  EXPECT_EQ(r.Err, GetParam().Err);
+  EXPECT_EQ(r.Out, "");
   EXPECT_FALSE(Exists("out.bmp"));
+  EXPECT_FALSE(Exists("preview.bmp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tool, ComposeToolListTest,
+    ::testing::Values(
+        ListCase{"Missing", [] {}, "list.txt: リストファイルを読み込めません (No such file or directory)\n"},
+        ListCase{"Folder", [] { std::filesystem::create_directory("list.txt"); },
+                 "list.txt: フォルダです。リストファイルを指定してください\n"},
+        // an endless device is read up to the bound, not until the memory runs out
+        ListCase{"EndlessDevice", [] { std::filesystem::create_symlink("/dev/zero", "list.txt"); },
+                 "list.txt: リストファイルが大きすぎます (16 MiB まで)\n"},
+        ListCase{"JustTooLarge",
+                 [] {
+                   std::string text = "picture a.bmp\n";
+                   text.resize((16u << 20) + 1, '\n');
+                   WriteText("list.txt", text);
+                 },
+                 "list.txt: リストファイルが大きすぎます (16 MiB まで)\n"},
+        ListCase{"ReadFails", [] { std::filesystem::create_symlink("/proc/self/mem", "list.txt"); },
+                 "list.txt: リストファイルを読み込めません (Input/output error)\n"}),
+    [](const auto& info) { return std::string(info.param.Label); });
+
+TEST_F(ComposeToolTest, ListOfExactlyTheBoundIsRead) {
+  WriteColors("a.bmp", 5);
+  std::string text = "picture a.bmp\n";
+  text.resize(16u << 20, '\n');
+  WriteText("list.txt", text);
+  RunResult r = Run({"--rows", "list.txt"});
+  EXPECT_EQ(r.Exit, 0);
+  EXPECT_EQ(r.Err, "");
+  EXPECT_EQ(std::count(r.Out.begin(), r.Out.end(), '\n'), 2);
 }
 
 TEST_F(ComposeToolTest, UncreatableOutputGivesTheSaveError) {
@@ -267,7 +344,7 @@ TEST_F(ComposeToolTest, UncreatableOutputGivesTheSaveError) {
   WriteText("list.txt", "picture a.bmp\n");
   RunResult r = Run({"-o", "no-folder/out", "list.txt"});
   EXPECT_EQ(r.Exit, 1);
-  EXPECT_EQ(r.Err, "Error:no-folder/out.bmpを作成できませんでした。\n");
+  EXPECT_EQ(r.Err, "Error:no-folder/out.bmpを作成できませんでした。\n理由: No such file or directory\n");
   EXPECT_EQ(r.Out, "");
 }
 
@@ -280,25 +357,67 @@ TEST_F(ComposeToolTest, SaveAndPreviewTogether) {
   EXPECT_EQ(testbmp::ReadFile("out.bmp"), testbmp::ReadFile("preview.bmp"));
 }
 
-// A folder named preview.bmp cannot be replaced by the preview file: the saved
-// result is taken back.
-TEST_F(ComposeToolTest, FailedPreviewLeavesNoSavedFile) {
+// The result and the preview are both written before either is put in place: when
+// one of them cannot be written, every file that was there is as it was, and no
+// temporary file is left.
+struct BothCase {
+  const char* Label;
+  std::string Output;          // the -o argument
+  std::function<void()> Make;  // what stands in the way
+  std::string Err;
+};
+
+class ComposeToolBothTest : public ComposeToolTest, public ::testing::WithParamInterface<BothCase> {};
+
+TEST_P(ComposeToolBothTest, FailureLeavesEveryFileAsItWas) {
   WriteColors("a.bmp", 5);
   WriteText("list.txt", "picture a.bmp\n");
-  std::filesystem::create_directory("preview.bmp");
-  RunResult r = Run({"-o", "out.bmp", "--preview", "list.txt"});
+  WriteText("out.bmp", "the old result");
+  WriteText("preview.bmp", "the old preview");
+  GetParam().Make();
+  // Every name in the folder with the bytes of the regular files, the composer's
+  // captured output left out.
+  auto snapshot = [] {
+    std::map<std::string, std::vector<uint8_t>> files;
+    for (const auto& e : std::filesystem::recursive_directory_iterator("."))
+      if (e.path().parent_path() != "./.run")
+        files[e.path().string()] = e.is_regular_file() ? testbmp::ReadFile(e.path()) : std::vector<uint8_t>{};
+    return files;
+  };
+  const auto before = snapshot();
+
+  RunResult r = Run({"-o", GetParam().Output, "--preview", "list.txt"});
   EXPECT_EQ(r.Exit, 1);
-  EXPECT_EQ(r.Err, "Error:preview.bmpを作成できませんでした。\n");
+  EXPECT_EQ(r.Err, GetParam().Err);
   EXPECT_EQ(r.Out, "");
-  EXPECT_FALSE(Exists("out.bmp"));
+  EXPECT_EQ(snapshot(), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Tool, ComposeToolBothTest,
+    ::testing::Values(
+        BothCase{"PreviewIsAFolder", "out.bmp",
+                 [] {
+                   std::filesystem::remove("preview.bmp");
+                   std::filesystem::create_directory("preview.bmp");
+                 },
+                 "Error:preview.bmpを作成できませんでした。\n理由: Is a directory\n"},
+        BothCase{"PreviewIsAFifo", "out.bmp",
+                 [] {
+                   std::filesystem::remove("preview.bmp");
+                   mkfifo("preview.bmp", 0666);
+                 },
+                 "Error:preview.bmpを作成できませんでした。\n理由: Invalid argument\n"},
+        BothCase{"OutputFolderMissing", "missing/out.bmp", [] {},
+                 "Error:missing/out.bmpを作成できませんでした。\n理由: No such file or directory\n"}),
+    [](const auto& info) { return std::string(info.param.Label); });
 
 // ---------------------------------------------------------------- command line
 
 TEST_F(ComposeToolTest, HelpExplainsTheListFile) {
   RunResult r = Run({"--help"});
   EXPECT_EQ(r.Exit, 0);
-  for (const char* part : {"--anim-colors TEXT", "--rows", "--sjis", "--preview", "-o FILE",
+  for (const char* part : {"--anim-colors=TEXT", "--rows", "--sjis", "--preview", "-o FILE", "--strict", "--version",
                            "picture PATH [transparent=N] [mask=N] [anim]", "gap [N] [anim]", "free", "例"})
     EXPECT_NE(r.Out.find(part), std::string::npos) << part;
 }
@@ -323,7 +442,188 @@ INSTANTIATE_TEST_SUITE_P(Tool, ComposeToolUsageTest,
                                            UsageCase{"TwoLists", {"list.txt", "list.txt"}},
                                            UsageCase{"UnknownOption", {"--fast", "list.txt"}},
                                            UsageCase{"OutputWithoutName", {"list.txt", "-o"}},
-                                           UsageCase{"SjisWithoutRows", {"--sjis", "list.txt"}}),
+                                           UsageCase{"SjisWithoutRows", {"--sjis", "list.txt"}},
+                                           UsageCase{"ValueForAFlag", {"--rows=yes", "list.txt"}},
+                                           UsageCase{"AnimColorsWithoutValue", {"list.txt", "--anim-colors"}},
+                                           // without "--", a list named "-x.txt" is taken for options
+                                           UsageCase{"ListNamedLikeAnOption", {"-x.txt"}}),
                          [](const auto& info) { return std::string(info.param.Label); });
+
+TEST_F(ComposeToolTest, VersionIsShown) {
+  RunResult r = Run({"--version"});
+  EXPECT_EQ(r.Exit, 0);
+  EXPECT_EQ(r.Out, "mirelu-compose 1.10\n");
+}
+
+TEST_F(ComposeToolTest, DoubleDashEndsTheOptions) {
+  WriteColors("a.bmp", 5);
+  WriteText("-x.txt", "picture a.bmp\n");
+  RunResult r = Run({"--rows", "--", "-x.txt"});
+  EXPECT_EQ(r.Exit, 0);
+  EXPECT_EQ(r.Err, "");
+  EXPECT_EQ(std::count(r.Out.begin(), r.Out.end(), '\n'), 2);
+  EXPECT_EQ(r.Out.substr(0, 5), "a.bmp");
+}
+
+// A standard output that cannot be written is a failure, like any other write.
+TEST_F(ComposeToolTest, FailedStandardOutputIsAnError) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  WriteColors("a.bmp", 5);
+  WriteText("list.txt", "picture a.bmp\n");
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--rows", "list.txt"},
+                                               std::vector<std::string>{"-o", "out.bmp", "list.txt"},
+                                               std::vector<std::string>{"--help"}}) {
+    RunResult r = Run(args, "", "/dev/full");
+    EXPECT_EQ(r.Exit, 1) << args[0];
+    EXPECT_EQ(r.Err, args[0] == "--help" ? "" : "mirelu-compose: 標準出力に書き込めません\n") << args[0];
+  }
+}
+
+// Relative picture paths are read from the list file's folder; absolute ones and a
+// list in the current folder are taken as written.
+TEST_F(ComposeToolTest, PicturePathsAreReadFromTheListsFolder) {
+  std::filesystem::create_directories("lists/art");
+  WriteColors("lists/art/a.bmp", 5, 0x10);
+  WriteColors("b.bmp", 7, 0x20);
+  WriteColors("c.bmp", 9, 0x30);
+  const std::string absolute = (Folder / "c.bmp").string();
+  WriteText("lists/list.txt", "picture art/a.bmp\npicture ../b.bmp\npicture \"" + absolute + "\"\n");
+  ASSERT_EQ(List->AddBmp(absolute), "画像を読み込みました。");
+  ASSERT_EQ(List->AddBmp("lists/../b.bmp"), "画像を読み込みました。");
+  ASSERT_EQ(List->AddBmp("lists/art/a.bmp"), "画像を読み込みました。");
+  ASSERT_EQ(List->SaveAs("reference.bmp"), "reference.bmpに保存しました。");
+
+  RunResult r = Run({"-o", "out.bmp", "--rows", "lists/list.txt"});
+  EXPECT_EQ(r.Exit, 0);
+  EXPECT_EQ(r.Err, "");
+  EXPECT_EQ(testbmp::ReadFile("out.bmp"), testbmp::ReadFile("reference.bmp"));
+  std::string rows;
+  for (const std::string& row : RowTexts()) rows += RowTextToUtf8(row) + "\n";
+  EXPECT_EQ(r.Out, rows + "out.bmpに保存しました。\n");
+}
+
+// -o never names one of the list's own pictures, however it is written.
+struct SamePictureCase {
+  const char* Label;
+  std::string Output;
+};
+
+class ComposeToolSamePictureTest : public ComposeToolTest, public ::testing::WithParamInterface<SamePictureCase> {};
+
+TEST_P(ComposeToolSamePictureTest, IsRefused) {
+  std::filesystem::create_directory("art");
+  WriteColors("art/a.bmp", 5);
+  WriteColors("b.bmp", 6);
+  std::filesystem::create_symlink("art/a.bmp", "link.bmp");
+  std::filesystem::create_hard_link("art/a.bmp", "hard.bmp");
+  WriteText("list.txt", "picture b.bmp\npicture art/a.bmp\n");
+  const std::vector<uint8_t> picture = testbmp::ReadFile("art/a.bmp");
+
+  RunResult r = Run({"-o", GetParam().Output, "--preview", "list.txt"});
+  EXPECT_EQ(r.Exit, 1);
+  EXPECT_EQ(r.Out, "");
+  EXPECT_EQ(r.Err.substr(0, 12), "list.txt:2: ");
+  EXPECT_NE(r.Err.find("同じファイルです"), std::string::npos) << r.Err;
+  EXPECT_EQ(testbmp::ReadFile("art/a.bmp"), picture);
+  EXPECT_FALSE(Exists("preview.bmp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tool, ComposeToolSamePictureTest,
+                         ::testing::Values(SamePictureCase{"SamePath", "art/a.bmp"},
+                                           SamePictureCase{"BmpAppended", "art/a"},
+                                           SamePictureCase{"OtherSpelling", "./art/../art/a.bmp"},
+                                           SamePictureCase{"SymbolicLink", "link.bmp"},
+                                           SamePictureCase{"HardLink", "hard.bmp"}),
+                         [](const auto& info) { return std::string(info.param.Label); });
+
+// ---------------------------------------------------------------- warnings
+
+// What the composition says about a list that composes all the same: on standard
+// error with the exit code unchanged, or, with --strict, as errors with nothing written.
+struct WarningCase {
+  const char* Label;
+  std::string List;
+  std::vector<std::string> Args;  // before "list.txt"
+  std::vector<std::string> Warnings;
+};
+
+class ComposeToolWarningTest : public ComposeToolTest, public ::testing::WithParamInterface<WarningCase> {};
+
+TEST_P(ComposeToolWarningTest, WarnsOrWithStrictRefuses) {
+  const WarningCase& c = GetParam();
+  WriteColors("a.bmp", 5);
+  WriteColors("b.bmp", 4);
+  WriteText("list.txt", c.List);
+  auto lines = [&](const char* kind) {
+    std::string text;
+    for (const std::string& w : c.Warnings) text += std::string("mirelu-compose: ") + kind + w + "\n";
+    return text;
+  };
+  std::vector<std::string> args = c.Args;
+  args.push_back("list.txt");
+
+  RunResult warned = Run(args);
+  EXPECT_EQ(warned.Exit, 0);
+  EXPECT_EQ(warned.Err, lines("警告: "));
+  const bool writes = std::find(args.begin(), args.end(), "-o") != args.end();
+  EXPECT_EQ(Exists("out.bmp"), writes);
+  EXPECT_TRUE(Exists("preview.bmp"));
+  std::filesystem::remove("out.bmp");
+  std::filesystem::remove("preview.bmp");
+
+  args.insert(args.begin(), "--strict");
+  RunResult strict = Run(args);
+  EXPECT_EQ(strict.Exit, c.Warnings.empty() ? 0 : 1);
+  EXPECT_EQ(strict.Err, lines("エラー: "));
+  EXPECT_EQ(Exists("out.bmp"), writes && c.Warnings.empty());
+  EXPECT_EQ(Exists("preview.bmp"), c.Warnings.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tool, ComposeToolWarningTest,
+    ::testing::Values(
+        // gap 300 and a's 5 colours: the free row takes -49, a lies at 207-211 and the
+        // gap's 300 entries wrap round the whole palette
+        WarningCase{"Overfull", "gap 300\npicture a.bmp\n", {"-o", "out.bmp", "--preview"},
+                    {"総使用色数 305 が256を超えています", "重なるパレット番号: 207-211"}},
+        // the free row takes 261 entries, so a finds no room above them and is not painted
+        WarningCase{"NegativeGapAndRefusedPicture", "gap -10\npicture a.bmp\n", {"--preview"},
+                    {"list.txt:1: 色数が負です (-10)", "重なるパレット番号: 5-9",
+                     "list.txt:2: 画像がパレットに入りきらないため描かれません"}},
+        WarningCase{"AnimCountDiffers", "picture a.bmp anim\ngap 4\n", {"--anim-colors", "3", "-o", "out.bmp", "--preview"},
+                    {"ｱﾆﾒｰｼｮﾝ色数 3 がアニメーションする行の色数の合計 5 と違います"}},
+        WarningCase{"AnimCountAbove255", "picture a.bmp\n", {"--anim-colors", "300", "-o", "out.bmp", "--preview"},
+                    {"ｱﾆﾒｰｼｮﾝ色数 300 が0から255の範囲外です",
+                     "ｱﾆﾒｰｼｮﾝ色数 300 がアニメーションする行の色数の合計 0 と違います"}},
+        WarningCase{"AnimCountBelowZero", "picture a.bmp\n", {"--anim-colors", "-1", "-o", "out.bmp", "--preview"},
+                    {"ｱﾆﾒｰｼｮﾝ色数 -1 が0から255の範囲外です",
+                     "ｱﾆﾒｰｼｮﾝ色数 -1 がアニメーションする行の色数の合計 0 と違います"}},
+        WarningCase{"AnimCountMatches", "picture a.bmp anim\ngap 4 anim\npicture b.bmp\n",
+                    {"--anim-colors", "9", "-o", "out.bmp", "--preview"}, {}},
+        // the preview reads no animation count
+        WarningCase{"PreviewReadsNoAnimCount", "picture a.bmp anim\n", {"--anim-colors", "3", "--preview"}, {}}),
+    [](const auto& info) { return std::string(info.param.Label); });
+
+// The files of real editors come out in the colours other readers decode from them.
+class ComposeToolRealFileTest : public ComposeToolTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(ComposeToolRealFileTest, SavesTheColoursOtherReadersDecode) {
+  WriteText("list.txt", "picture \"" + realbmp::Path(GetParam(), ".bmp") + "\"\n");
+  RunResult r = Run({"-o", "out.bmp", "list.txt"});
+  ASSERT_EQ(r.Exit, 0) << r.Err;
+  EXPECT_EQ(r.Err, "");
+  const std::vector<uint8_t> saved = testbmp::ReadFile("out.bmp");
+  ASSERT_EQ(saved.size(), 129078u);
+  pngread::TRgbImage expected;
+  std::string error;
+  ASSERT_TRUE(pngread::ReadRgb(realbmp::Path(GetParam(), ".expected.png"), expected, error)) << error;
+  const realbmp::TDifference difference =
+      realbmp::Compare([&](int x, int y) { return testbmp::SavedColourAt(saved, x, y); },
+                       [&](int x, int y) { return expected.ColourAt(x, y); });
+  EXPECT_EQ(difference.Count, 0) << difference.First;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ComposeToolRealFileTest, ::testing::ValuesIn(realbmp::kLoaded),
+                         [](const auto& info) { return realbmp::TestName(info.param); });
 
 }  // namespace

@@ -1,0 +1,68 @@
+#include "picture/Rle8.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr uint8_t kEscape = 0;
+constexpr uint8_t kEndOfRow = 0;
+constexpr uint8_t kEndOfPicture = 1;
+constexpr uint8_t kDelta = 2;
+
+// Where the next pixel goes. The column saturates at the row's end, where nothing
+// more of the row is written; the row only ever grows.
+class TCursor {
+ public:
+  explicit TCursor(std::array<uint8_t, kPixelCount>& Pixels) : FPixels(Pixels) {}
+
+  bool AbovePicture() const { return FRow >= kBmpHeight; }
+  // Pixels of the row still free to the right of the cursor.
+  size_t RoomInRow() const { return static_cast<size_t>(kBmpWidth - FColumn); }
+  uint8_t* At() { return FPixels.data() + static_cast<size_t>(FRow) * kBmpWidth + FColumn; }
+
+  void Right(size_t Count) { FColumn += static_cast<int>(std::min(Count, RoomInRow())); }
+  void Up(int Rows) { FRow = std::min(FRow + Rows, kBmpHeight); }
+  void NextRow() {
+    FColumn = 0;
+    Up(1);
+  }
+
+ private:
+  std::array<uint8_t, kPixelCount>& FPixels;
+  int FColumn = 0;
+  int FRow = 0;  // file row: 0 is the bottom row
+};
+
+}  // namespace
+
+void DecodeRle8(std::span<const uint8_t> Stream, std::array<uint8_t, kPixelCount>& Pixels) {
+  Pixels.fill(0);
+  TCursor cursor(Pixels);
+  size_t i = 0;
+  while (!cursor.AbovePicture() && Stream.size() - i >= 2) {
+    const uint8_t first = Stream[i];
+    const uint8_t second = Stream[i + 1];
+    i += 2;
+    if (first != kEscape) {  // a run of one index
+      const size_t written = std::min<size_t>(first, cursor.RoomInRow());
+      std::memset(cursor.At(), second, written);
+      cursor.Right(first);
+    } else if (second == kEndOfRow) {
+      cursor.NextRow();
+    } else if (second == kEndOfPicture) {
+      return;
+    } else if (second == kDelta) {
+      if (Stream.size() - i < 2) return;
+      cursor.Right(Stream[i]);
+      cursor.Up(Stream[i + 1]);
+      i += 2;
+    } else {  // indices as they stand; the stream may end inside them
+      const size_t count = second;
+      const size_t present = std::min(count, Stream.size() - i);
+      std::memcpy(cursor.At(), Stream.data() + i, std::min(present, cursor.RoomInRow()));
+      cursor.Right(count);
+      i += std::min(count + (count & 1), Stream.size() - i);
+    }
+  }
+}
