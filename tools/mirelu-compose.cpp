@@ -229,19 +229,18 @@ std::vector<std::string> Warnings(const TPaletteLayout& Layout, const std::vecto
                                   std::optional<int32_t> Typed) {
   std::vector<std::string> warnings;
   auto at = [&](int row) { return List + ":" + std::to_string(Lines[static_cast<size_t>(row)]) + ": "; };
-  bool wraps = false;
   for (int row = 0; row < static_cast<int>(Layout.Rows.size()); ++row) {
     const int32_t count = Layout.Rows[static_cast<size_t>(row)].Count;
     if (count >= 0) continue;
-    wraps = true;
     if (row == Layout.RestRow)
       warnings.push_back("総使用色数 " + std::to_string(int64_t{kPaletteEntries} - count) + " が256を超えています");
     else
       warnings.push_back(at(row) + "色数が負です (" + std::to_string(count) + ")");
   }
+  // Ranges overlap only where a count is negative (an over-full list leaves the free
+  // row negative).
   const std::vector<int> overlaps = Layout.Overlaps();
-  if ((wraps || Layout.HasNegativeCount()) && !overlaps.empty())
-    warnings.push_back("重なるパレット番号: " + IndexRanges(overlaps));
+  if (!overlaps.empty()) warnings.push_back("重なるパレット番号: " + IndexRanges(overlaps));
   for (int row : Layout.RefusedRows()) warnings.push_back(at(row) + "画像がパレットに入りきらないため描かれません");
   if (Typed) {
     const std::string typed = "ｱﾆﾒｰｼｮﾝ色数 " + std::to_string(*Typed);
@@ -326,8 +325,9 @@ int main(int argc, char** argv) {
   for (const TListRow& row : file.Rows) lines.push_back(row.Line);
   if (static_cast<int>(lines.size()) < listBox.Count()) lines.push_back(0);
 
+  // The preview is the plain composition; its layout is the one every save has.
   TPaletteLayout layout;
-  list.Compose(layout);
+  std::unique_ptr<T256BmpObject> preview = list.Compose(layout);
   std::unique_ptr<T256BmpObject> result;
   std::optional<int32_t> typed;
   if (output) {
@@ -358,7 +358,7 @@ int main(int argc, char** argv) {
   // failure leaves every file as it was.
   std::vector<TPendingOutput> pending;
   if (output && !WriteOutput(*result, *output, pending)) return kExitFailed;
-  if (options.Preview && !WriteOutput(*list.Compose(), kPreviewFileName, pending)) return kExitFailed;
+  if (options.Preview && !WriteOutput(*preview, kPreviewFileName, pending)) return kExitFailed;
   std::vector<std::string> statuses;
   for (const TPendingOutput& p : pending) statuses.push_back(SaveResultText(TSaveResult{true, 0}, p.Name));
   // A file written over in place can still fail half way; it goes first, while the
