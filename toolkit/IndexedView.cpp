@@ -1,0 +1,92 @@
+#include "toolkit/IndexedView.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+// Highlighted entries darker than this are hard to see among dark neighbours.
+constexpr int kDarkLuma = 64;
+// How much of a dimmed entry's own colour remains.
+constexpr int kDimKeepPercent = 25;
+
+QRgb ToRgb(uint32_t Color) { return qRgb(Color & 0xFF, (Color >> 8) & 0xFF, (Color >> 16) & 0xFF); }
+
+int Luma(QRgb Rgb) { return (299 * qRed(Rgb) + 587 * qGreen(Rgb) + 114 * qBlue(Rgb)) / 1000; }
+
+int Dim(int Channel, int Towards) { return (Channel * kDimKeepPercent + Towards * (100 - kDimKeepPercent)) / 100; }
+
+}  // namespace
+
+QList<QRgb> HighlightedColorTable(const TPalette& Colors, const TEntrySet& Highlight) {
+  QList<QRgb> table(kPaletteEntries);
+  bool allDark = true;
+  for (int i = 0; i < kPaletteEntries; ++i) {
+    table[i] = ToRgb(Colors[static_cast<size_t>(i)]);
+    if (Highlight[static_cast<size_t>(i)] && Luma(table[i]) >= kDarkLuma) allDark = false;
+  }
+  if (Highlight.none()) return table;
+  const int towards = allDark ? 255 : 0;
+  for (int i = 0; i < kPaletteEntries; ++i) {
+    if (Highlight[static_cast<size_t>(i)]) continue;
+    const QRgb c = table[i];
+    table[i] = qRgb(Dim(qRed(c), towards), Dim(qGreen(c), towards), Dim(qBlue(c), towards));
+  }
+  return table;
+}
+
+TIndexedView::TIndexedView(QWidget* parent) : QWidget(parent) {
+  setMouseTracking(true);
+  setAcceptDrops(false);
+}
+
+void TIndexedView::SetPicture(const QImage& Picture, int Scale) {
+  FPicture = Picture;
+  FScale = Scale;
+  ApplyColors();
+}
+
+void TIndexedView::SetColors(const TPalette& Colors) {
+  FColors = Colors;
+  ApplyColors();
+}
+
+void TIndexedView::SetHighlight(const TEntrySet& Entries) {
+  if (Entries == FHighlight) return;
+  FHighlight = Entries;
+  ApplyColors();
+}
+
+// Only the colour table changes; the indices stay as they are.
+void TIndexedView::ApplyColors() {
+  if (FPicture.format() == QImage::Format_Indexed8) FPicture.setColorTable(HighlightedColorTable(FColors, FHighlight));
+  update();
+}
+
+QPoint TIndexedView::PixelAt(QPoint At) const {
+  if (FPicture.isNull() || At.x() < 0 || At.y() < 0) return {-1, -1};
+  const QPoint pixel(At.x() / FScale, At.y() / FScale);
+  return FPicture.valid(pixel) ? pixel : QPoint(-1, -1);
+}
+
+int TIndexedView::IndexAt(QPoint Pixel) const { return FPicture.valid(Pixel) ? FPicture.pixelIndex(Pixel) : -1; }
+
+void TIndexedView::paintEvent(QPaintEvent*) {
+  if (FPicture.isNull()) return;
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  painter.drawImage(QRect(0, 0, FPicture.width() * FScale, FPicture.height() * FScale), FPicture);
+}
+
+void TIndexedView::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint pixel = PixelAt(event->position().toPoint());
+  if (pixel == FHovered) return;
+  FHovered = pixel;
+  emit PixelHovered(pixel);
+}
+
+void TIndexedView::leaveEvent(QEvent*) {
+  if (FHovered == QPoint(-1, -1)) return;
+  FHovered = QPoint(-1, -1);
+  emit PixelHovered(FHovered);
+}
