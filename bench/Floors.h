@@ -1,7 +1,10 @@
 #pragma once
 // The building blocks of the benchmarks' floors: the least work an operation must do.
+#include <benchmark/benchmark.h>
+
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "picture/u256bmp.h"
 
@@ -14,3 +17,24 @@
 #pragma GCC unroll 8
   for (int i = 0; i < kPixelCount; ++i) dst[i] = local[src[i]];
 }
+
+// The least work of composing a list of Passes pictures: as many table-lookup
+// passes over 128000 indices, each one kept from being optimised away.
+class TComposeFloor {
+ public:
+  TComposeFloor() : FSrc(kPixelCount), FDst(kPixelCount) {
+    for (size_t i = 0; i < FSrc.size(); ++i) FSrc[i] = static_cast<uint8_t>(i * 31);
+    for (int i = 0; i < 256; ++i) FTable[static_cast<size_t>(i)] = static_cast<uint8_t>(255 - i);
+  }
+  void Run(int Passes) {
+    for (int pass = 0; pass < Passes; ++pass) {
+      LookupPass(FSrc.data(), FDst.data(), FTable);
+      benchmark::DoNotOptimize(FDst.data());
+      benchmark::ClobberMemory();
+    }
+  }
+
+ private:
+  std::vector<uint8_t> FSrc, FDst;
+  std::array<uint8_t, 256> FTable{};
+};

@@ -2,6 +2,10 @@
 
 #include <cstdlib>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Where Bit's pixel lies in a cell: its column parity and its file-row parity.
@@ -21,15 +25,36 @@ TCellPlace CellPlaceOf(int32_t Bit) {
 // Cell row Fy covers the file rows 398 - 2 Fy (even) and 399 - 2 Fy (odd).
 int FileRowOf(int Fy, int Dj) { return kBmpHeight - 2 - 2 * Fy + Dj; }
 
+// Dst[fx] := Row[2 fx + Dx] for the 160 cells of a picture row.
+void TakeColumn(const uint8_t* Row, int Dx, uint8_t* Dst) {
+  int fx = 0;
+#if defined(__SSE2__)
+  // 32 pixels are 16 cells: as 16-bit lanes (even column in the low byte), keep the
+  // wanted byte of every lane and pack the lanes into bytes.
+  static_assert(kFrameWidth % 16 == 0, "a row is a whole number of 16-cell blocks");
+  const __m128i lowBytes = _mm_set1_epi16(0x00FF);
+  for (; fx < kFrameWidth; fx += 16) {
+    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Row + 2 * fx));
+    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Row + 2 * fx + 16));
+    if (Dx == 0) {
+      a = _mm_and_si128(a, lowBytes);
+      b = _mm_and_si128(b, lowBytes);
+    } else {
+      a = _mm_srli_epi16(a, 8);
+      b = _mm_srli_epi16(b, 8);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Dst + fx), _mm_packus_epi16(a, b));
+  }
+#endif
+  for (; fx < kFrameWidth; ++fx) Dst[fx] = Row[2 * fx + Dx];
+}
+
 }  // namespace
 
 void ExtractFrame(const T256BmpObject& Picture, int32_t Bit, std::span<uint8_t, kFramePixelCount> Frame) {
   const TCellPlace place = CellPlaceOf(Bit);
-  for (int fy = 0; fy < kFrameHeight; ++fy) {
-    const uint8_t* src = Picture.Pixels.data() + FileRowOf(fy, place.Dj) * kBmpWidth + place.Dx;
-    uint8_t* dst = Frame.data() + fy * kFrameWidth;
-    for (int fx = 0; fx < kFrameWidth; ++fx) dst[fx] = src[2 * fx];
-  }
+  for (int fy = 0; fy < kFrameHeight; ++fy)
+    TakeColumn(Picture.Pixels.data() + FileRowOf(fy, place.Dj) * kBmpWidth, place.Dx, Frame.data() + fy * kFrameWidth);
 }
 
 TFrame ExtractFrame(const T256BmpObject& Picture, int32_t Bit) {
