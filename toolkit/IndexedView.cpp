@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <cstring>
 
 namespace {
 
@@ -47,6 +48,7 @@ void TIndexedView::SetPicture(const QImage& Picture, int Scale) {
 }
 
 void TIndexedView::SetColors(const TPalette& Colors) {
+  if (Colors == FColors) return;
   FColors = Colors;
   ApplyColors();
 }
@@ -60,7 +62,26 @@ void TIndexedView::SetHighlight(const TEntrySet& Entries) {
 // Only the colour table changes; the indices stay as they are.
 void TIndexedView::ApplyColors() {
   if (FPicture.format() == QImage::Format_Indexed8) FPicture.setColorTable(HighlightedColorTable(FColors, FHighlight));
+  FDirty = true;
   update();
+}
+
+void TIndexedView::Render() {
+  FDirty = false;
+  const QSize size = FPicture.size() * FScale;
+  if (FDrawn.size() != size) FDrawn = QImage(size, QImage::Format_RGB32);
+  const QList<QRgb> table = FPicture.colorTable();
+  if (table.size() < kPaletteEntries) return;
+  const QRgb* colours = table.constData();
+  const int width = FPicture.width(), height = FPicture.height();
+  for (int y = 0; y < height; ++y) {
+    const uchar* src = FPicture.constScanLine(y);
+    auto* dst = reinterpret_cast<QRgb*>(FDrawn.scanLine(y * FScale));
+    for (int x = 0; x < width; ++x)
+      for (int k = 0; k < FScale; ++k) dst[x * FScale + k] = colours[src[x]];
+    for (int k = 1; k < FScale; ++k)
+      std::memcpy(FDrawn.scanLine(y * FScale + k), dst, static_cast<size_t>(FDrawn.bytesPerLine()));
+  }
 }
 
 QPoint TIndexedView::PixelAt(QPoint At) const {
@@ -73,9 +94,9 @@ int TIndexedView::IndexAt(QPoint Pixel) const { return FPicture.valid(Pixel) ? F
 
 void TIndexedView::paintEvent(QPaintEvent*) {
   if (FPicture.isNull()) return;
+  if (FDirty) Render();
   QPainter painter(this);
-  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-  painter.drawImage(QRect(0, 0, FPicture.width() * FScale, FPicture.height() * FScale), FPicture);
+  painter.drawImage(0, 0, FDrawn);
 }
 
 void TIndexedView::mouseMoveEvent(QMouseEvent* event) {

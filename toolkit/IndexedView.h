@@ -1,8 +1,9 @@
 #pragma once
 // Shows an 8-bit indexed picture pixel for pixel, enlarged by a whole factor. The
 // pixels are kept as indices: cycling swaps the colour table, and a highlight draws
-// the chosen entries as they are and every other entry dimmed. Reports the pixel
-// under the pointer.
+// the chosen entries as they are and every other entry dimmed. What is drawn is
+// looked up once after every change, at the size shown, so that painting is a plain
+// copy. Reports the pixel under the pointer.
 #include <QImage>
 #include <QWidget>
 #include <bitset>
@@ -47,8 +48,12 @@ class TIndexedView : public QWidget {
 
  private:
   void ApplyColors();
+  // Fills FDrawn from the indices and the colour table, every pixel Scale x Scale.
+  void Render();
 
   QImage FPicture;
+  QImage FDrawn;        // RGB32, the picture as shown
+  bool FDirty = true;   // FDrawn is behind FPicture
   int FScale = 1;
   TPalette FColors{};
   TEntrySet FHighlight;

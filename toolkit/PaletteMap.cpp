@@ -1,6 +1,7 @@
 #include "toolkit/PaletteMap.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -33,9 +34,13 @@ TPaletteMap::TPaletteMap(QWidget* parent) : QWidget(parent) {
   setFixedSize(kSide, kSide);
 }
 
+// Only the cells whose colour changed are drawn again: cycling changes few of them.
 void TPaletteMap::SetColors(const TPalette& Colors) {
+  QRect changed;
+  for (int i = 0; i < kPaletteEntries; ++i)
+    if (Colors[static_cast<size_t>(i)] != FColors[static_cast<size_t>(i)]) changed |= CellRect(i);
   FColors = Colors;
-  update();
+  if (!changed.isEmpty()) update(changed.adjusted(-1, -1, 1, 1));
 }
 
 void TPaletteMap::SetLayout(const TPaletteLayout& Layout) {
@@ -71,12 +76,13 @@ int TPaletteMap::OwnerOf(int Column, int Row) const {
   return FSlots[static_cast<size_t>(MapIndexAt(Column, Row))].Owner;
 }
 
-void TPaletteMap::paintEvent(QPaintEvent*) {
+void TPaletteMap::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  painter.fillRect(rect(), QColor(96, 96, 96));  // the grid lines between the cells
+  painter.fillRect(event->rect(), QColor(96, 96, 96));  // the grid lines between the cells
 
   for (int i = 0; i < kPaletteEntries; ++i) {
     const QRect cell = CellRect(i);
+    if (!event->rect().intersects(cell)) continue;
     const QColor fill = ToColor(FColors[static_cast<size_t>(i)]);
     const QColor ink = Contrast(fill);
     painter.fillRect(cell, fill);

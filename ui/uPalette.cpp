@@ -125,6 +125,8 @@ TfrmPalette::TfrmPalette(TItemListObject& List, TEdit& AnimCount, QWidget* paren
   btnStep = Named(new QPushButton(U("1 ステップ")), "btnStep");
   btnStop = Named(new QPushButton(U("停止")), "btnStop");
   labelPosition = Named(new QLabel, "labelPosition");
+  // Its text changes with every step: a fixed size spares the window a new layout.
+  labelPosition->setFixedSize(TPaletteMap::kSide - 24, QFontMetrics(font()).lineSpacing());
   labelTiming = Named(new QLabel(U(kTiming)), "labelTiming");
   labelTiming->setWordWrap(true);
   // A wrapped label does not tell the window how tall it gets: give it its lines.
@@ -336,10 +338,16 @@ void TfrmPalette::ShowCurrent() {
   ImageView->SetColors(FShownColors);
   PaletteMap->SetColors(FShownColors);
 
-  QStringList position;
-  position << (bit != 0 ? U("コマ: ビット %1 (%2 番目)").arg(bit).arg(FFramePos + 1) : U("コマ: 合成した画像"));
-  if (cycling) position << U("回転: %1 ステップ").arg(FCycleStep);
-  labelPosition->setText(position.join(QStringLiteral("　")));
+  // While playing, the position is not written out: a text laid out 60 times a
+  // second would cost more than the picture.
+  QString text = U("再生中");
+  if (!FPlaying) {
+    QStringList position;
+    position << (bit != 0 ? U("コマ: ビット %1 (%2 番目)").arg(bit).arg(FFramePos + 1) : U("コマ: 合成した画像"));
+    if (cycling) position << U("回転: %1 ステップ").arg(FCycleStep);
+    text = position.join(QStringLiteral("　"));
+  }
+  if (labelPosition->text() != text) labelPosition->setText(text);
 }
 
 void TfrmPalette::SetPlaying(bool Playing) {
