@@ -3,9 +3,11 @@
 // playback and exports read back through Qt's own PNG reader.
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -61,11 +63,35 @@ class PaletteWindowTest : public QObject {
   // What the list composes to now, composed apart from the window.
   std::unique_ptr<T256BmpObject> Reference() const { return ItemList->Compose(); }
 
+  // Opens the window from the main window with F5.
   void OpenWindow() {
-    Window = new TfrmPalette(*ItemList, *Form->edNumAnimColors, Form);
-    frmPalette = Window;
-    Window->show();
+    Form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form));
+    QTest::keyClick(Form, Qt::Key_F5);
+    Window = frmPalette;
+    QVERIFY(Window);
     QVERIFY(QTest::qWaitForWindowExposed(Window));
+  }
+
+  // Right-clicks a row of the list box and chooses Action in the menu that opens.
+  void ChooseFromListMenu(int Row, const QString& Action) {
+    bool chosen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!menu) return;
+      poll.stop();
+      for (QAction* action : menu->actions())
+        if (action->text() == Action) {
+          chosen = true;
+          action->trigger();
+        }
+      menu->close();
+    });
+    poll.start(uidriver::kPollMs);
+    QWidget* viewport = Form->ListBox->viewport();
+    uidriver::ClickAt(viewport, Qt::RightButton, Form->ListBox->visualItemRect(Form->ListBox->item(Row)).center());
+    QTRY_VERIFY(chosen);
   }
 
   // Rows from the top: a.bmp (transparent 0, 3 entries, animated), a gap of 4
@@ -140,11 +166,40 @@ class PaletteWindowTest : public QObject {
   }
 
   void cleanup() {
-    delete Window;
-    Window = nullptr;
-    frmPalette = nullptr;
-    delete Form;
+    delete Form;  // the palette window goes with it, before the list
     frmMain = nullptr;
+    Window = nullptr;
+    QVERIFY(frmPalette == nullptr);
+  }
+
+  // F5 opens the window, or brings the one that is open to the front.
+  void opensWithF5() {
+    QVERIFY(frmPalette == nullptr);
+    OpenWindow();
+    QVERIFY(Window->isVisible());
+    QCOMPARE(Window->parentWidget(), Form);
+    Window->close();
+    Form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form));
+    QTest::keyClick(Form->ListBox, Qt::Key_F5);
+    QCOMPARE(frmPalette, Window);
+    QVERIFY(Window->isVisible());
+    QCOMPARE(Form->findChildren<TfrmPalette*>().size(), 1);
+  }
+
+  // The list box's context menu offers the list commands and the window.
+  void opensFromTheContextMenu() {
+    ChooseFromListMenu(0, U("区切り挿入"));
+    QCOMPARE(Form->ListBox->Count(), 2);
+    QCOMPARE(Form->StatusBar->currentMessage(), U("隙間を挿入しました。"));
+    ChooseFromListMenu(0, U("パレットとアニメーション"));
+    Window = frmPalette;
+    QVERIFY(Window);
+    QVERIFY(QTest::qWaitForWindowExposed(Window));
+    CheckShowsTheList();
+    ChooseFromListMenu(0, U("アイテム削除"));
+    QCOMPARE(Form->ListBox->Count(), 1);
+    CheckShowsTheList();
   }
 
   void showsTheCompositeAndItsPalette() {
@@ -332,8 +387,7 @@ class PaletteWindowTest : public QObject {
     QVERIFY(!Window->Playing());
     QVERIFY(!Window->CycleTimer->isActive());
     BuildList();
-    Window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Window));
+    OpenWindow();
     CheckShowsTheList();
   }
 

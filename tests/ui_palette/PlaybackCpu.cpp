@@ -37,9 +37,8 @@ int main(int argc, char** argv) {
   TfrmMain form(&settings);
   frmMain = &form;
   samplelist::Build(form, settings);
-  TfrmPalette window(*ItemList, *form.edNumAnimColors, &form);
-  frmPalette = &window;
-  window.show();
+  form.ShowPaletteWindow();
+  TfrmPalette& window = *frmPalette;
 
   window.chkFrames->click();
   window.chkCycle->click();
@@ -65,7 +64,6 @@ int main(int argc, char** argv) {
     application.exit(0);
   });
   const int result = application.exec();
-  frmPalette = nullptr;
   frmMain = nullptr;
   return result;
 }

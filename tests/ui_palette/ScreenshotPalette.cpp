@@ -30,9 +30,8 @@ int main(int argc, char** argv) {
   frmMain = &form;
   samplelist::Build(form, settings);
 
-  TfrmPalette window(*ItemList, *form.edNumAnimColors, &form);
-  frmPalette = &window;
-  window.show();
+  form.ShowPaletteWindow();
+  TfrmPalette& window = *frmPalette;
   int result = 0;
   QTimer::singleShot(100, [&] {
     window.PaletteMap->SetHighlight({});
@@ -49,7 +48,6 @@ int main(int argc, char** argv) {
     });
   });
   const int exitCode = application.exec();
-  frmPalette = nullptr;
   frmMain = nullptr;
   return exitCode;
 }
