@@ -40,7 +40,9 @@ TExportFile CompositePngExport(const T256BmpObject& Composite, const std::string
   return {Path, PicturePng(Composite)};
 }
 
-std::string FrameFileName(const std::string& Prefix, int32_t Bit) { return Prefix + "-" + std::to_string(Bit) + ".png"; }
+std::string FrameFileName(const std::string& Prefix, int32_t Bit) {
+  return Prefix + "-" + std::to_string(Bit) + ".png";
+}
 
 std::vector<TExportFile> FramePngExports(const T256BmpObject& Composite, const std::string& Prefix) {
   std::vector<TExportFile> files;
@@ -55,11 +57,11 @@ std::string GimpPaletteText(const TPaletteView& View, int32_t Cycled, const std:
   text += "# Mirelu: 256 色、パレット番号の順\n";
   for (size_t i = 0; i < View.Rows.size(); ++i) {
     const TRowView& row = View.Rows[i];
-    text += "# " + std::to_string(i + 1) + " 行目 " + RangeText(layout.Rows[i], kGplDash) + " " +
-            OneLine(row.Label) + (layout.Rows[i].Anim ? " (ｱﾆﾒする)" : "") + ": " + OneLine(row.Text) + "\n";
+    text += "# " + std::to_string(i + 1) + " 行目 " + RangeText(layout.Rows[i], kGplDash) + " " + OneLine(row.Label) +
+            (layout.Rows[i].Anim ? " (ｱﾆﾒする)" : "") + ": " + OneLine(row.Text) + "\n";
   }
-  text += "# ｱﾆﾒする行: " + BlockText(layout.StillTotal, layout.AnimTotal) + " (" +
-          std::to_string(layout.AnimTotal) + " 色)\n";
+  text += "# ｱﾆﾒする行: " + BlockText(layout.StillTotal, layout.AnimTotal) + " (" + std::to_string(layout.AnimTotal) +
+          " 色)\n";
   text += "# ｱﾆﾒｰｼｮﾝ色数 " + std::to_string(Cycled) + ": " + BlockText(FirstAnimIndex(Cycled), Cycled) + "\n";
   for (int i = 0; i < kPaletteEntries; ++i) {
     const uint32_t c = View.Composite->Colors[static_cast<size_t>(i)];

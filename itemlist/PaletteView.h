@@ -26,10 +26,10 @@ TTypedAnimCount ReadTypedAnimCount(const std::string& Text);
 // One row as the window shows it. Unlike the layout it refers to no item, so it
 // stays valid after the list has changed.
 struct TRowView {
-  std::string Text;    // the list box's row text, UTF-8, trailing blanks dropped
-  std::string Label;   // a picture's file name without its folder, "隙間" or "空き色"
-  std::string Range;   // the entries it holds, RangeText
-  bool Free = false;   // the free-entry row
+  std::string Text;   // the list box's row text, UTF-8, trailing blanks dropped
+  std::string Label;  // a picture's file name without its folder, "隙間" or "空き色"
+  std::string Range;  // the entries it holds, RangeText
+  bool Free = false;  // the free-entry row
 };
 
 struct TPaletteView {
@@ -63,13 +63,13 @@ enum class TViewWarningCode : uint8_t {
 
 struct TViewWarning {
   TViewWarningCode Code = TViewWarningCode::AnimCountDiffers;
-  std::string Typed;      // AnimCountNotInteger: the text
-  int32_t Count = 0;      // AnimCountDiffers: the typed count; OverFull: the rows' total
-  int32_t Expected = 0;   // AnimCountDiffers: the animated rows' total
-  int Overlaps = 0;       // OverFull, or NegativeCount without OverFull: entries that more
-                          // than one row claims
-  int Row = -1;           // Refused: the row, top first
-  std::string Label;      // Refused: the picture's file name
+  std::string Typed;     // AnimCountNotInteger: the text
+  int32_t Count = 0;     // AnimCountDiffers: the typed count; OverFull: the rows' total
+  int32_t Expected = 0;  // AnimCountDiffers: the animated rows' total
+  int Overlaps = 0;      // OverFull, or NegativeCount without OverFull: entries that more
+                         // than one row claims
+  int Row = -1;          // Refused: the row, top first
+  std::string Label;     // Refused: the picture's file name
 };
 
 // The warnings for the view, in the order of the codes above.

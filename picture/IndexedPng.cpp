@@ -15,8 +15,7 @@ void NoFlush(png_structp) {}
 
 // Runs libpng's write. libpng reports its errors by a long jump back here, so this
 // frame holds nothing that needs a destructor; Out is filled through the callback.
-bool WritePng(int Width, std::span<const uint8_t* const> Rows, const png_color* Palette,
-              std::vector<uint8_t>* Out) {
+bool WritePng(int Width, std::span<const uint8_t* const> Rows, const png_color* Palette, std::vector<uint8_t>* Out) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);

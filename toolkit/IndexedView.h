@@ -52,8 +52,8 @@ class TIndexedView : public QWidget {
   void Render();
 
   QImage FPicture;
-  QImage FDrawn;        // RGB32, the picture as shown
-  bool FDirty = true;   // FDrawn is behind FPicture
+  QImage FDrawn;       // RGB32, the picture as shown
+  bool FDirty = true;  // FDrawn is behind FPicture
   int FScale = 1;
   TPalette FColors{};
   TEntrySet FHighlight;

@@ -113,10 +113,12 @@ void TPaletteMap::paintEvent(QPaintEvent* event) {
       painter.setPen(Qt::NoPen);
       const QColor& hue = FHues[static_cast<size_t>(slot.Owner)];
       const int column = MapColumnOf(i), row = MapRowOf(i);
-      if (OwnerOf(column - 1, row) != slot.Owner) painter.fillRect(cell.left(), cell.top(), kOutline, cell.height(), hue);
+      if (OwnerOf(column - 1, row) != slot.Owner)
+        painter.fillRect(cell.left(), cell.top(), kOutline, cell.height(), hue);
       if (OwnerOf(column + 1, row) != slot.Owner)
         painter.fillRect(cell.right() - kOutline + 1, cell.top(), kOutline, cell.height(), hue);
-      if (OwnerOf(column, row - 1) != slot.Owner) painter.fillRect(cell.left(), cell.top(), cell.width(), kOutline, hue);
+      if (OwnerOf(column, row - 1) != slot.Owner)
+        painter.fillRect(cell.left(), cell.top(), cell.width(), kOutline, hue);
       if (OwnerOf(column, row + 1) != slot.Owner)
         painter.fillRect(cell.left(), cell.bottom() - kOutline + 1, cell.width(), kOutline, hue);
     }

@@ -259,8 +259,8 @@ void TfrmPalette::Recompose() {
   FView = ComposeView(FList);
   FStale = false;
   const T256BmpObject& composite = *FView.Composite;
-  FComposite = IndexedImage(kBmpWidth, kBmpHeight,
-                            [&composite](int y) { return &composite.Pixels[ScreenPixelIndex(0, y)]; });
+  FComposite =
+      IndexedImage(kBmpWidth, kBmpHeight, [&composite](int y) { return &composite.Pixels[ScreenPixelIndex(0, y)]; });
   for (size_t k = 0; k < kFrameBits.size(); ++k) {
     const TFrame frame = ExtractFrame(composite, kFrameBits[k]);
     FFrames[k] = IndexedImage(kFrameWidth, kFrameHeight, [&frame](int y) { return frame.data() + y * kFrameWidth; });
@@ -316,9 +316,7 @@ void TfrmPalette::ShowWarnings() {
 
 // ---------------------------------------------------------------- playback
 
-int32_t TfrmPalette::ShownFrame() const {
-  return FStarted && chkFrames->isChecked() ? FOrder[FFramePos] : 0;
-}
+int32_t TfrmPalette::ShownFrame() const { return FStarted && chkFrames->isChecked() ? FOrder[FFramePos] : 0; }
 
 void TfrmPalette::ShowCurrent() {
   const int32_t bit = ShownFrame();
@@ -333,8 +331,8 @@ void TfrmPalette::ShowCurrent() {
       ImageView->SetPicture(FFrames[static_cast<size_t>(picture)], kFrameScale);
   }
   const bool cycling = FStarted && chkCycle->isChecked();
-  FShownColors = cycling ? CyclePalette(FView.Composite->Colors, FAnimCount.Cycled(), FCycleStep)
-                         : FView.Composite->Colors;
+  FShownColors =
+      cycling ? CyclePalette(FView.Composite->Colors, FAnimCount.Cycled(), FCycleStep) : FView.Composite->Colors;
   ImageView->SetColors(FShownColors);
   PaletteMap->SetColors(FShownColors);
 
@@ -533,9 +531,9 @@ void TfrmPalette::btnExportFramesClick() {
   for (const TExportFile& file : files)
     if (QFile::exists(QFile::decodeName(QByteArray::fromStdString(file.Path))))
       existing << QFile::decodeName(QByteArray::fromStdString(file.Path));
-  if (!existing.isEmpty() &&
-      QMessageBox::question(this, windowTitle(), U("次のファイルはもうあります。置き換えますか？\n") + existing.join('\n')) !=
-          QMessageBox::Yes)
+  if (!existing.isEmpty() && QMessageBox::question(this, windowTitle(),
+                                                   U("次のファイルはもうあります。置き換えますか？\n") +
+                                                       existing.join('\n')) != QMessageBox::Yes)
     return;
   Export(files);
 }

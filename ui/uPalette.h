@@ -34,7 +34,7 @@ class TfrmPalette : public QWidget {
   TfrmPalette(TItemListObject& List, TEdit& AnimCount, QWidget* parent = nullptr);
   ~TfrmPalette() override;
 
-  static constexpr int kFrameScale = 2;            // a 160 x 200 frame is shown at 320 x 400
+  static constexpr int kFrameScale = 2;              // a 160 x 200 frame is shown at 320 x 400
   static constexpr int kDefaultFrameInterval = 200;  // milliseconds
   static constexpr int kDefaultCycleInterval = 100;
   static constexpr int kMinInterval = 16;  // about 60 steps a second

@@ -108,8 +108,7 @@ TEST_P(AnimCountWarningTest, ComparesTheTypedCountWithTheAnimatedRows) {
 INSTANTIATE_TEST_SUITE_P(
     Typed, AnimCountWarningTest,
     ::testing::Values(
-        AnimCountCase{"Matches", "16", {}, 16},
-        AnimCountCase{"MatchesWithBlanksBefore", "  16", {}, 16},
+        AnimCountCase{"Matches", "16", {}, 16}, AnimCountCase{"MatchesWithBlanksBefore", "  16", {}, 16},
         AnimCountCase{"Fewer", "12", {"ｱﾆﾒｰｼｮﾝ色数は 12 ですが、ｱﾆﾒする行の色数を合わせると 16 です。"}, 12},
         AnimCountCase{"Zero", "0", {"ｱﾆﾒｰｼｮﾝ色数は 0 ですが、ｱﾆﾒする行の色数を合わせると 16 です。"}, 0},
         AnimCountCase{"MoreThanThePalette",
@@ -290,8 +289,7 @@ TEST_F(PaletteViewTest, FramesAreSavedAsOneUnderTheirBitsNames) {
   ASSERT_TRUE(save.Write(files));
   EXPECT_FALSE(Exists("out/start-1.png"));  // written beside, not yet in place
   ASSERT_TRUE(save.Commit());
-  EXPECT_EQ(save.StatusText(),
-            "out/start-1.png、out/start-2.png、out/start-4.png、out/start-8.pngに保存しました。");
+  EXPECT_EQ(save.StatusText(), "out/start-1.png、out/start-2.png、out/start-4.png、out/start-8.pngに保存しました。");
   for (size_t k = 0; k < 4; ++k) {
     const pngread::TIndexedPng png = pngread::Read(testbmp::ReadFile(files[k].Path));
     ASSERT_TRUE(png.Ok) << png.Error;

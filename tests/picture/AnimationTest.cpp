@@ -66,7 +66,8 @@ TEST_P(FrameTest, HoldsWhatTheMergePaintsWithThatBit) {
       for (int fx = 0; fx < kFrameWidth; ++fx) {
         const TPoint at = FramePixelOnScreen(bit, fx, fy);
         const uint8_t expected = painted ? layer->Pixels[ScreenPixelIndex(at.X, at.Y)] : 0;
-        ASSERT_EQ(frame[static_cast<size_t>(fy * kFrameWidth + fx)], expected) << "frame " << bit << " cell " << fx << ", " << fy;
+        ASSERT_EQ(frame[static_cast<size_t>(fy * kFrameWidth + fx)], expected)
+            << "frame " << bit << " cell " << fx << ", " << fy;
       }
   }
 }
@@ -97,15 +98,10 @@ TEST_P(FrameOrderTest, ReadsBitsBetweenSeparators) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, FrameOrderTest,
-    ::testing::Values(OrderCase{"Default", "1, 2, 4, 8", {1, 2, 4, 8}},
-                      OrderCase{"Packed", "1248", {1, 2, 4, 8}},
-                      OrderCase{"RepeatsAndHyphens", " 8-4-8-1 ", {8, 4, 8, 1}},
-                      OrderCase{"One", "2", {2}},
-                      OrderCase{"Empty", "", {}},
-                      OrderCase{"OnlySeparators", " , ", {}},
-                      OrderCase{"NotABit", "1, 3", {}},
-                      OrderCase{"Zero", "0", {}},
-                      OrderCase{"Letter", "1,a", {}},
+    ::testing::Values(OrderCase{"Default", "1, 2, 4, 8", {1, 2, 4, 8}}, OrderCase{"Packed", "1248", {1, 2, 4, 8}},
+                      OrderCase{"RepeatsAndHyphens", " 8-4-8-1 ", {8, 4, 8, 1}}, OrderCase{"One", "2", {2}},
+                      OrderCase{"Empty", "", {}}, OrderCase{"OnlySeparators", " , ", {}},
+                      OrderCase{"NotABit", "1, 3", {}}, OrderCase{"Zero", "0", {}}, OrderCase{"Letter", "1,a", {}},
                       OrderCase{"FullWidthDigit", "\xEF\xBC\x91", {}},
                       OrderCase{"Longest", "1111111111111111111111111111111111111111111111111111111111111111",
                                 std::vector<int32_t>(kMaxFrameOrder, 1)},
@@ -142,17 +138,13 @@ TEST_P(CycleTest, RotatesTheTopBlockOnly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, CycleTest,
-    ::testing::Values(CycleCase{"NoBlock", 0, 3, 0, 0},
-                      CycleCase{"OneUp", 4, 1, 4, 1},
-                      CycleCase{"OneDown", 4, -1, 4, 3},
-                      CycleCase{"FullTurn", 16, 16, 16, 0},
-                      CycleCase{"MoreThanATurn", 16, 37, 16, 5},
-                      CycleCase{"FarBack", 16, -(int64_t{1} << 40), 16, 0},
+    ::testing::Values(CycleCase{"NoBlock", 0, 3, 0, 0}, CycleCase{"OneUp", 4, 1, 4, 1},
+                      CycleCase{"OneDown", 4, -1, 4, 3}, CycleCase{"FullTurn", 16, 16, 16, 0},
+                      CycleCase{"MoreThanATurn", 16, 37, 16, 5}, CycleCase{"FarBack", 16, -(int64_t{1} << 40), 16, 0},
                       CycleCase{"FarBackOffByOne", 10, -(int64_t{1} << 40) - 1, 10, 3},  // 2^40 = 6 mod 10
                       CycleCase{"WholePalette", 256, 255, 256, 255},
                       CycleCase{"CountAbove256IsTheWholePalette", 300, 1, 256, 1},
-                      CycleCase{"NegativeCountCyclesNothing", -3, 1, 0, 0},
-                      CycleCase{"OneEntryStays", 1, 7, 1, 0}),
+                      CycleCase{"NegativeCountCyclesNothing", -3, 1, 0, 0}, CycleCase{"OneEntryStays", 1, 7, 1, 0}),
     [](const auto& info) { return std::string(info.param.Label); });
 
 TEST(CycleTest, FirstAnimIndexFollowsTheClampedCount) {

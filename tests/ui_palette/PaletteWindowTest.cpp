@@ -135,7 +135,8 @@ class PaletteWindowTest : public QObject {
     const QImage map = Window->PaletteMap->grab().toImage();
     for (int i = 0; i < kPaletteEntries; ++i)
       if (Window->View().Layout.Slots[static_cast<size_t>(i)].Claims <= 1)
-        QCOMPARE(map.pixelColor(Window->PaletteMap->CellRect(i).topLeft() + QPoint(5, 5)), ColorOf(reference->Colors[i]));
+        QCOMPARE(map.pixelColor(Window->PaletteMap->CellRect(i).topLeft() + QPoint(5, 5)),
+                 ColorOf(reference->Colors[i]));
   }
 
   QString Warnings() const { return Window->labelWarnings->text(); }
@@ -262,24 +263,28 @@ class PaletteWindowTest : public QObject {
     QVERIFY(index >= 244 && index <= 248);  // b.bmp shows through a.bmp's transparent pixels here
     uidriver::MouseMove(Window->ImageView, at);
     QTRY_VERIFY(Window->PaletteMap->Highlight().test(static_cast<size_t>(index)));
-    QCOMPARE(Window->labelInfo->text(), U("画素 (5, 7)　番号 %1　%2　3 行目 b.bmp")
-                                             .arg(index)
-                                             .arg(ColorOf(reference->Colors[static_cast<size_t>(index)]).name().toUpper()));
+    QCOMPARE(Window->labelInfo->text(),
+             U("画素 (5, 7)　番号 %1　%2　3 行目 b.bmp")
+                 .arg(index)
+                 .arg(ColorOf(reference->Colors[static_cast<size_t>(index)]).name().toUpper()));
   }
 
   void warnings_data() {
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("matches") << "list" << "7" << U("このリストに問題はありません。");
-    QTest::newRow("count differs") << "list" << "3"
-                                   << U("・ｱﾆﾒｰｼｮﾝ色数は 3 ですが、ｱﾆﾒする行の色数を合わせると 7 です。");
-    QTest::newRow("not a number") << "list" << "x"
-                                  << U("・ｱﾆﾒｰｼｮﾝ色数の「x」は整数ではありません。このままでは保存できません。");
-    QTest::newRow("over-full") << "overfull" << "0"
+    QTest::newRow("matches") << "list"
+                             << "7" << U("このリストに問題はありません。");
+    QTest::newRow("count differs") << "list"
+                                   << "3" << U("・ｱﾆﾒｰｼｮﾝ色数は 3 ですが、ｱﾆﾒする行の色数を合わせると 7 です。");
+    QTest::newRow("not a number") << "list"
+                                  << "x" << U("・ｱﾆﾒｰｼｮﾝ色数の「x」は整数ではありません。このままでは保存できません。");
+    QTest::newRow("over-full") << "overfull"
+                               << "0"
                                << U("・色数の合計が 300 で、256 を 44 色超えています。"
                                     "44 個のパレット番号を複数の行が使っています (地図の斜線)。");
-    QTest::newRow("refused") << "refused" << "0"
+    QTest::newRow("refused") << "refused"
+                             << "0"
                              << U("・色数が負の行があり、ほかの行の範囲がずれています。"
                                   "90 個のパレット番号を複数の行が使っています (地図の斜線)。<br>"
                                   "・2 行目の「big100.bmp」はパレットに入りきらないため、描かれていません。");
@@ -327,7 +332,7 @@ class PaletteWindowTest : public QObject {
     QCOMPARE(Window->PaletteMap->FirstAnim(), 240);
     const QRect first = Window->PaletteMap->CellRect(240);
     QCOMPARE(map.pixelColor(first.left() + 1, first.bottom() - 2), QColor(Qt::white));  // the bar
-    QCOMPARE(map.pixelColor(first.left() + 2, first.top() + 2), QColor(Qt::white));  // the triangle
+    QCOMPARE(map.pixelColor(first.left() + 2, first.top() + 2), QColor(Qt::white));     // the triangle
 
     // A list of one small picture: the free row's black entries carry a white ring.
     ItemList->NewList();
@@ -455,7 +460,8 @@ class PaletteWindowTest : public QObject {
     // The map and the picture draw with the cycled colours.
     const QImage map = Window->PaletteMap->grab().toImage();
     for (int i : {0, 248, 249, 252, 255})
-      QCOMPARE(map.pixelColor(Window->PaletteMap->CellRect(i).topLeft() + QPoint(5, 5)), ColorOf(Window->ShownColors()[i]));
+      QCOMPARE(map.pixelColor(Window->PaletteMap->CellRect(i).topLeft() + QPoint(5, 5)),
+               ColorOf(Window->ShownColors()[i]));
     QVERIFY(Window->ShownColors()[249] != reference->Colors[249]);
     QCOMPARE(Window->ImageView->Picture().colorTable().value(252), ColorOf(Window->ShownColors()[252]).rgb());
 
@@ -575,7 +581,8 @@ class PaletteWindowTest : public QObject {
     QVERIFY(lines.contains(U("# 3 行目 244-248 b.bmp: ") + Window->View().Rows[2].Text.c_str()));
     int entry = 0;
     for (const QString& line : lines.mid(1)) {
-      if (line.startsWith('#') || line.startsWith(QStringLiteral("Name:")) || line.startsWith(QStringLiteral("Columns:")))
+      if (line.startsWith('#') || line.startsWith(QStringLiteral("Name:")) ||
+          line.startsWith(QStringLiteral("Columns:")))
         continue;
       const QStringList fields = line.simplified().split(' ');
       QVERIFY(fields.size() >= 4);

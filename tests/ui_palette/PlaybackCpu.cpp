@@ -58,9 +58,9 @@ int main(int argc, char** argv) {
     window.btnPlay->click();
     const double cpu = ProcessorSeconds() - startCpu;
     const double elapsed = wall.elapsed() / 1000.0;
-    std::printf("%d frame steps and %lld cycling steps in %.2f s: %.1f steps/s each; processor %.3f s = %.2f %% of one core\n",
-                frames, static_cast<long long>(window.CycleStep()), elapsed, frames / elapsed, cpu,
-                100.0 * cpu / elapsed);
+    std::printf(
+        "%d frame steps and %lld cycling steps in %.2f s: %.1f steps/s each; processor %.3f s = %.2f %% of one core\n",
+        frames, static_cast<long long>(window.CycleStep()), elapsed, frames / elapsed, cpu, 100.0 * cpu / elapsed);
     application.exit(0);
   });
   const int result = application.exec();

@@ -15,14 +15,14 @@ namespace samplelist {
 
 // A picture of Colors entries in bands from Top (index 1) to Bottom; with a Radius,
 // only a disc round (Cx, Cy) is banded and index 0 lies around it.
-inline std::string WritePicture(const char* name, int colors, QColor top, QColor bottom, int cx = 0,
-                                int cy = 0, int radius = 0) {
+inline std::string WritePicture(const char* name, int colors, QColor top, QColor bottom, int cx = 0, int cy = 0,
+                                int radius = 0) {
   testbmp::Fields fields;
   for (int n = 1; n < colors; ++n) {
     const double t = colors > 2 ? double(n - 1) / (colors - 2) : 0;
     const auto mix = [t](int a, int b) { return static_cast<uint32_t>(std::lround(a + (b - a) * t)) & 0xFF; };
-    fields.palette[n] = mix(top.blue(), bottom.blue()) | mix(top.green(), bottom.green()) << 8 |
-                        mix(top.red(), bottom.red()) << 16;
+    fields.palette[n] =
+        mix(top.blue(), bottom.blue()) | mix(top.green(), bottom.green()) << 8 | mix(top.red(), bottom.red()) << 16;
   }
   for (int y = 0; y < 400; ++y)
     for (int x = 0; x < 320; ++x) {
