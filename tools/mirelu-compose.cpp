@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "itemlist/Exports.h"
 #include "itemlist/ListBuilder.h"
 #include "itemlist/ListFile.h"
 #include "itemlist/MemoryControls.h"
 #include "itemlist/uListObj.h"
+#include "picture/Animation.h"
 #include "picture/u256bmp.h"
 #include "platform/strtoint.h"
 
@@ -23,7 +25,8 @@ constexpr int kExitUsage = 2;   // the command line itself is wrong
 
 constexpr const char* kProgram = "mirelu-compose";
 
-constexpr const char* kHelp = R"(使い方: mirelu-compose [--anim-colors TEXT] [--rows] [--sjis] [--preview] [-o FILE] LIST
+constexpr const char* kHelp = R"(使い方: mirelu-compose [--anim-colors TEXT] [--rows] [--sjis] [--preview] [-o FILE]
+                      [--png FILE] [--frames PREFIX] [--gpl FILE] [--palette-map FILE] LIST
 
 リストファイル LIST から起動画面 (320 x 400, 256色 BMP) を作ります。行の並び、
 色数の数え方、パレットの割り当て、合成と保存はメインウィンドウと同じです。
@@ -36,6 +39,14 @@ constexpr const char* kHelp = R"(使い方: mirelu-compose [--anim-colors TEXT] 
                       あるときだけ整数に変換されます。
   --preview           合成して現在のフォルダに preview.bmp を書きます (プレビュー
                       と同じ。画像行がなくても書き、ｱﾆﾒｰｼｮﾝ色数は読みません)。
+  --png FILE          合成した画像をそのままのパレットと番号で PNG (256色) に書きます。
+  --frames PREFIX     2 × 2 の各画素のコマ (160 x 200) を PREFIX-1.png, PREFIX-2.png,
+                      PREFIX-4.png, PREFIX-8.png に書きます。
+  --gpl FILE          パレットを番号順に GIMP パレットとして書きます。各行の範囲と
+                      アニメーションの範囲はコメントに書きます (--anim-colors を読みます)。
+  --palette-map FILE  16 x 16 のパレットの地図を PNG に書きます。
+                      これらは画像行があるときだけ、ほかのファイルをすべて書けたときに
+                      だけ書きます。
   --rows              各行のテキストを上の行から1行ずつ UTF-8 で出力します。
   --sjis              --rows と一緒に: 行テキストを Shift-JIS のバイトのまま出力します。
   --help              この説明を出して終わります。
@@ -76,7 +87,10 @@ struct TOptions {
   bool Sjis = false;
   bool Preview = false;
   std::optional<std::string> Output;
+  std::optional<std::string> Png, Frames, Gpl, PaletteMap;
   std::string List;
+
+  bool Exports() const { return Png || Frames || Gpl || PaletteMap; }
 };
 
 int UsageError(const std::string& text) {
@@ -105,7 +119,8 @@ bool ParseOptions(int argc, char** argv, TOptions& Options, int& Exit) {
       Options.Sjis = true;
     } else if (arg == "--preview") {
       Options.Preview = true;
-    } else if (arg == "-o" || arg == "--anim-colors") {
+    } else if (arg == "-o" || arg == "--anim-colors" || arg == "--png" || arg == "--frames" || arg == "--gpl" ||
+               arg == "--palette-map") {
       if (i + 1 >= argc) {
         Exit = UsageError(arg + " の後に値がありません");
         return false;
@@ -113,6 +128,14 @@ bool ParseOptions(int argc, char** argv, TOptions& Options, int& Exit) {
       std::string value = argv[++i];
       if (arg == "-o")
         Options.Output = value;
+      else if (arg == "--png")
+        Options.Png = value;
+      else if (arg == "--frames")
+        Options.Frames = value;
+      else if (arg == "--gpl")
+        Options.Gpl = value;
+      else if (arg == "--palette-map")
+        Options.PaletteMap = value;
       else
         Options.AnimColors = value;
     } else {
@@ -129,6 +152,31 @@ bool ParseOptions(int argc, char** argv, TOptions& Options, int& Exit) {
     return false;
   }
   Options.List = positional[0];
+  return true;
+}
+
+// The exports asked for, made in memory from the list composed as a save composes it.
+// False, with the message shown, when they cannot be made.
+bool MakeExports(TItemListObject& List, const TOptions& Options, std::vector<TExportFile>& Files) {
+  const TPaletteView view = ComposeView(List);
+  if (!view.Composite->Loaded) {
+    std::cerr << kProgram << ": 画像の行がないので書き出せません\n";
+    return false;
+  }
+  if (Options.Png) Files.push_back(CompositePngExport(*view.Composite, *Options.Png));
+  if (Options.Frames)
+    for (TExportFile& frame : FramePngExports(*view.Composite, *Options.Frames)) Files.push_back(std::move(frame));
+  if (Options.Gpl) {
+    int32_t animColors = 0;
+    try {
+      animColors = StrToInt(Options.AnimColors);
+    } catch (const EConvertError& e) {
+      std::cerr << kProgram << ": --anim-colors: " << e.what() << "\n";
+      return false;
+    }
+    Files.push_back(GimpPaletteExport(view, CycledEntryCount(animColors), *Options.Gpl));
+  }
+  if (Options.PaletteMap) Files.push_back(PaletteMapExport(*view.Composite, *Options.PaletteMap));
   return true;
 }
 
@@ -174,6 +222,18 @@ int main(int argc, char** argv) {
       std::cout << (options.Sjis ? listBox.Text(i) : RowTextToUtf8(listBox.Text(i))) << "\n";
   }
 
+  // The exports are written beside their targets first and put in place last, once
+  // everything else has been written.
+  TExportSave exports;
+  if (options.Exports()) {
+    std::vector<TExportFile> files;
+    if (!MakeExports(list, options, files)) return kExitFailed;
+    if (!exports.Write(files)) {
+      std::cerr << exports.StatusText() << "\n";
+      return kExitFailed;
+    }
+  }
+
   // Status texts are shown once every requested file has been written.
   std::vector<std::string> statuses;
   std::optional<std::string> saved;
@@ -203,6 +263,15 @@ int main(int argc, char** argv) {
       return kExitFailed;
     }
     statuses.push_back(result.Status);
+  }
+
+  if (options.Exports()) {
+    if (!exports.Commit()) {
+      std::cerr << exports.StatusText() << "\n";
+      if (saved) std::remove(saved->c_str());
+      return kExitFailed;
+    }
+    statuses.push_back(exports.StatusText());
   }
   for (const std::string& status : statuses) std::cout << status << "\n";
   return kExitOk;
