@@ -6,7 +6,6 @@
 #include <sys/resource.h>
 
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -14,8 +13,6 @@
 #include "tests/ui_palette/SampleList.h"
 #include "toolkit/Application.h"
 #include "toolkit/Fonts.h"
-#include "ui/uMain.h"
-#include "ui/uPalette.h"
 
 namespace {
 
@@ -31,14 +28,8 @@ int main(int argc, char** argv) {
   TApplication application(argc, argv);
   InstallFontSubstitutions();
   const int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
-  QTemporaryDir folder;
-  QDir::setCurrent(folder.path());
-  samplelist::TSettings settings;
-  TfrmMain form(&settings);
-  frmMain = &form;
-  samplelist::Build(form, settings);
-  form.ShowPaletteWindow();
-  TfrmPalette& window = *frmPalette;
+  samplelist::TSampleWindows windows;
+  TfrmPalette& window = windows.Palette();
 
   window.chkFrames->click();
   window.chkCycle->click();
@@ -63,7 +54,5 @@ int main(int argc, char** argv) {
         frames, static_cast<long long>(window.CycleStep()), elapsed, frames / elapsed, cpu, 100.0 * cpu / elapsed);
     application.exit(0);
   });
-  const int result = application.exec();
-  frmMain = nullptr;
-  return result;
+  return application.exec();
 }

@@ -1,15 +1,17 @@
 #pragma once
-// The sample list of the window's screenshots and its playback measure: the sky and
-// sea below, still; a gap of 8 animated entries; the sun on top, animated and
-// see-through around its disc. Header-only.
+// The sample list of the palette window's screenshots and of its playback measure:
+// the sky and sea below, still; a gap of 8 animated entries; the sun on top,
+// animated and see-through around its disc. Header-only.
 #include <QColor>
 #include <QDir>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "tests/common/TestBmp.h"
 #include "ui/uMain.h"
+#include "ui/uPalette.h"
 
 namespace samplelist {
 
@@ -65,5 +67,28 @@ inline void Build(TfrmMain& Form, TSettings& Settings) {
   ItemList->EditItem();
   Form.edNumAnimColors->setText(QStringLiteral("47"));
 }
+
+// The main window with the sample list, its pictures in a fresh folder made the
+// current one, and the palette window open. Make it once the application exists.
+class TSampleWindows {
+ public:
+  TSampleWindows() : Form(&Settings) {
+    frmMain = &Form;
+    Build(Form, Settings);
+    Form.ShowPaletteWindow();
+  }
+  ~TSampleWindows() { frmMain = nullptr; }
+
+  TfrmPalette& Palette() const { return *frmPalette; }
+
+ private:
+  // Made in the order written: the folder, then the windows in it.
+  QTemporaryDir Folder;
+  const bool InFolder = QDir::setCurrent(Folder.path());
+
+ public:
+  TSettings Settings;
+  TfrmMain Form;
+};
 
 }  // namespace samplelist

@@ -1,17 +1,13 @@
 // Renders the window "パレットとアニメーション" to PNG files, for a list of two
 // pictures and a gap, and for an over-full variant of it with a third picture:
 //   screenshot_palette <out.png> <overfull.png>
-#include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 
 #include "tests/ui_palette/SampleList.h"
 #include "toolkit/Application.h"
 #include "toolkit/Fonts.h"
-#include "ui/uMain.h"
-#include "ui/uPalette.h"
 
 int main(int argc, char** argv) {
   TApplication application(argc, argv);
@@ -23,18 +19,11 @@ int main(int argc, char** argv) {
   const QString out = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
   const QString overfull = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();
   // The pictures lie in a folder of their own, named without it, as the rows show them.
-  QTemporaryDir folder;
-  QDir::setCurrent(folder.path());
-  samplelist::TSettings settings;
-  TfrmMain form(&settings);
-  frmMain = &form;
-  samplelist::Build(form, settings);
-
-  form.ShowPaletteWindow();
-  TfrmPalette& window = *frmPalette;
+  samplelist::TSampleWindows windows;
+  TfrmPalette& window = windows.Palette();
+  samplelist::TSettings& settings = windows.Settings;
   int result = 0;
   QTimer::singleShot(100, [&] {
-    window.PaletteMap->SetHighlight({});
     if (!window.grab().save(out)) result = 1;
     // Over-full: a third picture of 200 colours on top, painting one pixel of four.
     ItemList->AddBmp(samplelist::WritePicture("clouds.bmp", 201, QColor(255, 255, 255), QColor(120, 150, 220)));
@@ -47,7 +36,5 @@ int main(int argc, char** argv) {
       application.exit(result);
     });
   });
-  const int exitCode = application.exec();
-  frmMain = nullptr;
-  return exitCode;
+  return application.exec();
 }
