@@ -6,7 +6,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QMessageBox>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -83,7 +82,7 @@ std::string FilePath(const QString& Chosen) { return QFile::encodeName(Chosen).t
 }  // namespace
 
 TfrmPalette::TfrmPalette(TItemListObject& List, TEdit& AnimCount, QWidget* parent)
-    : QWidget(parent, Qt::Window), FList(List), FAnimCountBox(AnimCount) {
+    : QWidget(parent, Qt::Window), FList(List) {
   setObjectName(QStringLiteral("frmPalette"));
   setWindowTitle(U(kCaption));
   setWindowIcon(ProgramIcon());
@@ -221,7 +220,7 @@ TfrmPalette::TfrmPalette(TItemListObject& List, TEdit& AnimCount, QWidget* paren
   connect(btnExportPng, &QPushButton::clicked, this, &TfrmPalette::btnExportPngClick);
   connect(btnExportFrames, &QPushButton::clicked, this, &TfrmPalette::btnExportFramesClick);
   connect(btnExportGpl, &QPushButton::clicked, this, &TfrmPalette::btnExportGplClick);
-  connect(&FAnimCountBox, &QLineEdit::textChanged, this, &TfrmPalette::AnimCountChange);
+  connect(&AnimCount, &QLineEdit::textChanged, this, &TfrmPalette::AnimCountChange);
   FList.OnChanged = [this] { ListChanged(); };
 
   Recompose();
@@ -386,7 +385,7 @@ void TfrmPalette::btnStepClick() {
   const bool started = FStarted;
   FStarted = true;
   if (started && chkFrames->isChecked()) FFramePos = (FFramePos + 1) % FOrder.size();
-  if (chkCycle->isChecked()) FCycleStep += cbCycleDirection->currentIndex() == 0 ? 1 : -1;
+  if (chkCycle->isChecked()) FCycleStep += CycleDirection();
   ShowCurrent();
 }
 
@@ -398,13 +397,18 @@ void TfrmPalette::btnStopClick() {
   ShowCurrent();
 }
 
-void TfrmPalette::chkFramesClick() {
+int TfrmPalette::CycleDirection() const { return cbCycleDirection->currentIndex() == 0 ? 1 : -1; }
+
+// An animation switched on or off: the timers, the buttons and the picture follow.
+void TfrmPalette::AnimationsChanged() {
   SetPlaying(FPlaying);
   UpdateControls();
   ShowCurrent();
 }
 
-void TfrmPalette::chkCycleClick() { chkFramesClick(); }
+void TfrmPalette::chkFramesClick() { AnimationsChanged(); }
+
+void TfrmPalette::chkCycleClick() { AnimationsChanged(); }
 
 void TfrmPalette::edFrameOrderChange() {
   const auto order = ParseFrameOrder(edFrameOrder->text().toStdString());
@@ -427,7 +431,7 @@ void TfrmPalette::FrameTimerTimer() {
 }
 
 void TfrmPalette::CycleTimerTimer() {
-  FCycleStep += cbCycleDirection->currentIndex() == 0 ? 1 : -1;
+  FCycleStep += CycleDirection();
   ShowCurrent();
 }
 

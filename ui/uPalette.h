@@ -107,6 +107,8 @@ class TfrmPalette : public QWidget {
   void ShowCurrent();
   void Highlight(const TEntrySet& Entries);
   void SetPlaying(bool Playing);
+  void AnimationsChanged();
+  int CycleDirection() const;  // 1 up, -1 down
   void UpdateControls();
   void ShowEntryInfo(int Index, const QString& Where);
   // The file the user chooses in SaveDialog, or empty; Suffix is added when the
@@ -115,7 +117,6 @@ class TfrmPalette : public QWidget {
   void Export(const std::vector<TExportFile>& Files);
 
   TItemListObject& FList;
-  TEdit& FAnimCountBox;
   TPaletteView FView;
   TTypedAnimCount FAnimCount;
   bool FStale = true;  // the list changed while the window was hidden

@@ -269,6 +269,20 @@ class PaletteWindowTest : public QObject {
                  .arg(ColorOf(reference->Colors[static_cast<size_t>(index)]).name().toUpper()));
   }
 
+  // Hovering a row of the legend: the entries the row holds.
+  void hoveringALegendRowHighlightsItsEntries() {
+    BuildList();
+    OpenWindow();
+    QTreeWidget* legend = Window->ListLegend;
+    uidriver::MouseMove(legend->viewport(), legend->visualItemRect(legend->topLevelItem(1)).center());
+    TEntrySet gap;
+    for (int i = 249; i <= 252; ++i) gap.set(static_cast<size_t>(i));
+    QTRY_COMPARE(Window->PaletteMap->Highlight(), gap);
+    QCOMPARE(Window->labelInfo->text(), U("2 行目 隙間: 249〜252　(4 個の番号を持っています)"));
+    uidriver::MouseMove(Window->labelTiming, QPoint(2, 2));
+    QTRY_VERIFY(Window->PaletteMap->Highlight().none());
+  }
+
   void warnings_data() {
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QString>("typed");
