@@ -5,6 +5,7 @@
 
 #include "picture/Animation.h"
 #include "picture/IndexedPng.h"
+#include "platform/fileext.h"
 
 namespace {
 
@@ -19,10 +20,8 @@ std::string OneLine(std::string Text) {
 }
 
 std::string BaseNameWithoutExt(const std::string& Path) {
-  const size_t slash = Path.rfind('/');
-  std::string name = slash == std::string::npos ? Path : Path.substr(slash + 1);
-  const size_t dot = name.rfind('.');
-  if (dot != std::string::npos && dot > 0) name.erase(dot);
+  std::string name = ExtractFileName(Path);
+  name.resize(name.size() - ExtractFileExt(name).size());
   return name;
 }
 

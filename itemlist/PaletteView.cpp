@@ -1,6 +1,7 @@
 #include "itemlist/PaletteView.h"
 
 #include "picture/Animation.h"
+#include "platform/fileext.h"
 #include "platform/strtoint.h"
 #include "platform/wrap.h"
 
@@ -12,11 +13,6 @@ const char* const kFreeLabel = "空き色";
 std::string TrimRight(std::string Text) {
   Text.erase(Text.find_last_not_of(' ') + 1);
   return Text;
-}
-
-std::string BaseName(const std::string& Path) {
-  const size_t slash = Path.rfind('/');
-  return slash == std::string::npos ? Path : Path.substr(slash + 1);
 }
 
 std::string RowNumber(int Row) { return std::to_string(Row + 1) + " 行目"; }
@@ -62,7 +58,7 @@ TPaletteView ComposeView(TItemListObject& List) {
     shown.Text = TrimRight(RowTextToUtf8(row.Item->GetText()));
     shown.Free = i == view.Layout.RestRow;
     if (auto* picture = dynamic_cast<TBmpItemObject*>(row.Item))
-      shown.Label = BaseName(picture->GetFileName());
+      shown.Label = ExtractFileName(picture->GetFileName());
     else
       shown.Label = shown.Free ? kFreeLabel : kGapLabel;
     shown.Range = RangeText(row);
