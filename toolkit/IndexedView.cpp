@@ -11,8 +11,6 @@ constexpr int kDarkLuma = 64;
 // How much of a dimmed entry's own colour remains.
 constexpr int kDimKeepPercent = 25;
 
-QRgb ToRgb(uint32_t Color) { return qRgb(Color & 0xFF, (Color >> 8) & 0xFF, (Color >> 16) & 0xFF); }
-
 int Luma(QRgb Rgb) { return (299 * qRed(Rgb) + 587 * qGreen(Rgb) + 114 * qBlue(Rgb)) / 1000; }
 
 int Dim(int Channel, int Towards) { return (Channel * kDimKeepPercent + Towards * (100 - kDimKeepPercent)) / 100; }
@@ -23,7 +21,7 @@ QList<QRgb> HighlightedColorTable(const TPalette& Colors, const TEntrySet& Highl
   QList<QRgb> table(kPaletteEntries);
   bool allDark = true;
   for (int i = 0; i < kPaletteEntries; ++i) {
-    table[i] = ToRgb(Colors[static_cast<size_t>(i)]);
+    table[i] = ColorValueRgb(Colors[static_cast<size_t>(i)]);
     if (Highlight[static_cast<size_t>(i)] && Luma(table[i]) >= kDarkLuma) allDark = false;
   }
   if (Highlight.none()) return table;

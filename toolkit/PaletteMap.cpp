@@ -12,8 +12,6 @@ constexpr int kOutline = 2;        // width of a range's outline
 constexpr int kHatchStep = 5;      // pixels between hatch lines
 constexpr int kMarker = 10;        // side of the triangle on the first animated entry
 
-QColor ToColor(uint32_t Color) { return QColor(Color & 0xFF, (Color >> 8) & 0xFF, (Color >> 16) & 0xFF); }
-
 // Black on light colours, white on dark ones.
 QColor Contrast(const QColor& Fill) {
   const int luma = (299 * Fill.red() + 587 * Fill.green() + 114 * Fill.blue()) / 1000;
@@ -56,7 +54,7 @@ void TPaletteMap::SetFirstAnim(int Index) {
   update();
 }
 
-void TPaletteMap::SetHighlight(const std::bitset<kPaletteEntries>& Entries) {
+void TPaletteMap::SetHighlight(const TEntrySet& Entries) {
   if (Entries == FHighlight) return;
   FHighlight = Entries;
   update();
@@ -83,7 +81,7 @@ void TPaletteMap::paintEvent(QPaintEvent* event) {
   for (int i = 0; i < kPaletteEntries; ++i) {
     const QRect cell = CellRect(i);
     if (!event->rect().intersects(cell)) continue;
-    const QColor fill = ToColor(FColors[static_cast<size_t>(i)]);
+    const QColor fill(ColorValueRgb(FColors[static_cast<size_t>(i)]));
     const QColor ink = Contrast(fill);
     painter.fillRect(cell, fill);
     const TPaletteSlot& slot = FSlots[static_cast<size_t>(i)];

@@ -6,12 +6,12 @@
 #include <QColor>
 #include <QWidget>
 #include <array>
-#include <bitset>
 #include <vector>
 
 #include "itemlist/PaletteLayout.h"
 #include "picture/Animation.h"
-#include "picture/IndexedPng.h"  // the map's geometry
+#include "picture/IndexedPng.h"   // the map's geometry
+#include "toolkit/IndexedView.h"  // entry sets and colour values
 
 // The hue that outlines a list row's range in the map and marks it in the legend;
 // grey for the free-entry row. Rows are counted from the bottom, so that a row
@@ -33,12 +33,12 @@ class TPaletteMap : public QWidget {
   // The first animated entry; 256 or more for none.
   void SetFirstAnim(int Index);
   // Entries framed as the highlighted ones.
-  void SetHighlight(const std::bitset<kPaletteEntries>& Entries);
+  void SetHighlight(const TEntrySet& Entries);
 
   QRect CellRect(int Index) const;
   int IndexAt(QPoint At) const;  // -1 outside the cells
   int FirstAnim() const { return FFirstAnim; }
-  const std::bitset<kPaletteEntries>& Highlight() const { return FHighlight; }
+  const TEntrySet& Highlight() const { return FHighlight; }
 
   QSize sizeHint() const override { return {kSide, kSide}; }
 
@@ -59,6 +59,6 @@ class TPaletteMap : public QWidget {
   int FRestRow = -1;
   std::vector<QColor> FHues;  // of every row
   int FFirstAnim = kPaletteEntries;
-  std::bitset<kPaletteEntries> FHighlight;
+  TEntrySet FHighlight;
   int FHovered = -1;
 };

@@ -61,9 +61,7 @@ QImage IndexedImage(int Width, int Height, RowOf Row) {
   return image;
 }
 
-QString ColorName(uint32_t Color) {
-  return QColor(Color & 0xFF, (Color >> 8) & 0xFF, (Color >> 16) & 0xFF).name(QColor::HexRgb).toUpper();
-}
+QString ColorName(uint32_t Color) { return QColor(ColorValueRgb(Color)).name(QColor::HexRgb).toUpper(); }
 
 // A small square of the row's hue for the legend; the free-entry row's with a ring.
 QIcon HueSwatch(const QColor& Hue, bool Free) {
