@@ -1,5 +1,6 @@
 #pragma once
 // The building blocks of the benchmarks' floors: the least work an operation must do.
+#include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -34,3 +35,24 @@ inline bool DurableReplace(const std::string& temp, const std::string& target, c
   const bool synced = dir >= 0 && fsync(dir) == 0;
   return dir >= 0 && close(dir) == 0 && synced;
 }
+
+// The least work of composing a list of Passes pictures: as many table-lookup
+// passes over 128000 indices, each one kept from being optimised away.
+class TComposeFloor {
+ public:
+  TComposeFloor() : FSrc(kPixelCount), FDst(kPixelCount) {
+    for (size_t i = 0; i < FSrc.size(); ++i) FSrc[i] = static_cast<uint8_t>(i * 31);
+    for (int i = 0; i < 256; ++i) FTable[static_cast<size_t>(i)] = static_cast<uint8_t>(255 - i);
+  }
+  void Run(int Passes) {
+    for (int pass = 0; pass < Passes; ++pass) {
+      LookupPass(FSrc.data(), FDst.data(), FTable);
+      benchmark::DoNotOptimize(FDst.data());
+      benchmark::ClobberMemory();
+    }
+  }
+
+ private:
+  std::vector<uint8_t> FSrc, FDst;
+  std::array<uint8_t, 256> FTable{};
+};

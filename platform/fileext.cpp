@@ -42,3 +42,8 @@ bool SameTextAscii(std::string_view a, std::string_view b) {
   }
   return true;
 }
+
+std::string ExtractFileName(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}

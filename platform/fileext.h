@@ -12,5 +12,8 @@ std::string ExtractFileExt(std::string_view name);
 // The same scan over a name held as Shift-JIS bytes.
 std::string ExtractFileExtSjis(std::string_view sjisName);
 
+// The name of a file without its folder: what follows the last "/" of a path.
+std::string ExtractFileName(std::string_view path);
+
 // Case-insensitive for the ASCII letters a..z only.
 bool SameTextAscii(std::string_view a, std::string_view b);

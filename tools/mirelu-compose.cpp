@@ -14,9 +14,12 @@
 
 #include "itemlist/ListBuilder.h"
 #include "itemlist/ListFile.h"
+#include "itemlist/Exports.h"
 #include "itemlist/MemoryControls.h"
 #include "itemlist/PaletteLayout.h"
+#include "itemlist/PaletteView.h"
 #include "itemlist/uListObj.h"
+#include "picture/Animation.h"
 #include "picture/u256bmp.h"
 #include "platform/fileio.h"
 #include "platform/strtoint.h"
@@ -48,6 +51,13 @@ LIST が "-" なら標準入力から読みます。
                       あるときだけ整数に変換されます。
   --preview           合成して現在のフォルダに preview.bmp を書きます (プレビュー
                       と同じ。画像行がなくても書き、ｱﾆﾒｰｼｮﾝ色数は読みません)。
+  --png=FILE          合成した画像をそのままのパレットと番号で PNG (256色) に書きます。
+  --frames=PREFIX     2 × 2 の各画素のコマ (160 x 200) を PREFIX-1.png, PREFIX-2.png,
+                      PREFIX-4.png, PREFIX-8.png に書きます。
+  --gpl=FILE          パレットを番号順に GIMP パレットとして書きます。各行の範囲と
+                      アニメーションの範囲はコメントに書きます (ｱﾆﾒｰｼｮﾝ色数を読みます)。
+  --palette-map=FILE  16 x 16 のパレットの地図を PNG に書きます。
+                      これらは画像行があるときだけ書きます。
   --rows              各行のテキストを上の行から1行ずつ UTF-8 で出力します。
   --sjis              --rows と一緒に: 行テキストを Shift-JIS のバイトのまま出力します。
   --strict            警告をエラーにします (終了コード 1、何も書きません)。
@@ -55,8 +65,8 @@ LIST が "-" なら標準入力から読みます。
   --version           版を出して終わります。
   --                  オプションの終わり ("-" で始まる名前のリストに)。
   -o も --preview も --rows もなければ、リストを読んで確かめるだけです。
-  -o と --preview を一緒に指定すると、両方を書き終えてから入れ替えます。どちらかが
-  書けなければ、どちらのファイルも元のままです。
+  書くファイルはすべて書き終えてから入れ替えます。どれかが書けなければ、どのファイル
+  も元のままです。
 
 リストファイル (UTF-8、1行に1行分、一番上の行が最初):
   picture PATH [transparent=N] [mask=N] [anim]
@@ -101,7 +111,10 @@ struct TOptions {
   bool Preview = false;
   bool Strict = false;
   std::optional<std::string> Output;
+  std::optional<std::string> Png, Frames, Gpl, PaletteMap;
   std::string List;
+
+  bool Exports() const { return Png || Frames || Gpl || PaletteMap; }
 };
 
 int UsageError(const std::string& text) {
@@ -112,12 +125,14 @@ int UsageError(const std::string& text) {
 // Fills Options from the command line. False when the program is done (help or
 // version shown, or a usage error), with its exit code in Exit.
 bool ParseOptions(int argc, char** argv, TOptions& Options, int& Exit) {
-  enum : int { kAnimColors = 256, kRows, kSjis, kPreview, kStrict, kHelpOption, kVersion };
+  enum : int { kAnimColors = 256, kRows, kSjis, kPreview, kStrict, kHelpOption, kVersion, kPng, kFrames, kGpl, kMap };
   static const option longOptions[] = {
       {"output", required_argument, nullptr, 'o'},       {"anim-colors", required_argument, nullptr, kAnimColors},
       {"rows", no_argument, nullptr, kRows},             {"sjis", no_argument, nullptr, kSjis},
       {"preview", no_argument, nullptr, kPreview},       {"strict", no_argument, nullptr, kStrict},
       {"help", no_argument, nullptr, kHelpOption},       {"version", no_argument, nullptr, kVersion},
+      {"png", required_argument, nullptr, kPng},         {"frames", required_argument, nullptr, kFrames},
+      {"gpl", required_argument, nullptr, kGpl},         {"palette-map", required_argument, nullptr, kMap},
       {nullptr, 0, nullptr, 0}};
   opterr = 0;  // the messages are ours
   int option;
@@ -140,6 +155,18 @@ bool ParseOptions(int argc, char** argv, TOptions& Options, int& Exit) {
         break;
       case kStrict:
         Options.Strict = true;
+        break;
+      case kPng:
+        Options.Png = optarg;
+        break;
+      case kFrames:
+        Options.Frames = optarg;
+        break;
+      case kGpl:
+        Options.Gpl = optarg;
+        break;
+      case kMap:
+        Options.PaletteMap = optarg;
         break;
       case 'h':
       case kHelpOption:
@@ -274,6 +301,43 @@ bool WriteOutput(T256BmpObject& Composite, const std::string& Name, std::vector<
   return true;
 }
 
+// The same for an exported file made in memory.
+bool WriteOutput(const TExportFile& File, std::vector<TPendingOutput>& Pending) {
+  auto save = std::make_unique<TSafeSave>(File.Path);
+  const std::span<const uint8_t> parts[] = {File.Bytes};
+  if (File.Bytes.empty() || !save->Write(parts)) {
+    ReportSaveFailure(File.Path, save->Errno());
+    return false;
+  }
+  Pending.push_back({std::move(save), File.Path});
+  return true;
+}
+
+// The exports the options ask for, made from the composition; false after saying
+// why not (no picture row, an animation count that is not an integer).
+bool MakeExports(const TPaletteView& View, const TOptions& Options, const std::string& TypedAnimColors,
+                 std::vector<TExportFile>& Files) {
+  if (!View.Composite->Loaded) {
+    std::cerr << kProgram << ": 画像の行がないので書き出せません\n";
+    return false;
+  }
+  if (Options.Png) Files.push_back(CompositePngExport(*View.Composite, *Options.Png));
+  if (Options.Frames)
+    for (TExportFile& frame : FramePngExports(*View.Composite, *Options.Frames)) Files.push_back(std::move(frame));
+  if (Options.Gpl) {
+    int32_t animColors = 0;
+    try {
+      animColors = StrToInt(TypedAnimColors);
+    } catch (const EConvertError& e) {
+      std::cerr << kProgram << ": --anim-colors: " << e.what() << "\n";
+      return false;
+    }
+    Files.push_back(GimpPaletteExport(View, CycledEntryCount(animColors), *Options.Gpl));
+  }
+  if (Options.PaletteMap) Files.push_back(PaletteMapExport(*View.Composite, *Options.PaletteMap));
+  return true;
+}
+
 bool StandardOutputFailed() {
   std::cout.flush();
   if (std::cout) return false;
@@ -325,9 +389,9 @@ int main(int argc, char** argv) {
   for (const TListRow& row : file.Rows) lines.push_back(row.Line);
   if (static_cast<int>(lines.size()) < listBox.Count()) lines.push_back(0);
 
-  // The preview is the plain composition; its layout is the one every save has.
-  TPaletteLayout layout;
-  std::unique_ptr<T256BmpObject> preview = list.Compose(layout);
+  // The plain composition: the preview and the exports, and the layout every save has.
+  const TPaletteView view = ComposeView(list);
+  const TPaletteLayout& layout = view.Layout;
   std::unique_ptr<T256BmpObject> result;
   std::optional<int32_t> typed;
   if (output) {
@@ -358,7 +422,13 @@ int main(int argc, char** argv) {
   // failure leaves every file as it was.
   std::vector<TPendingOutput> pending;
   if (output && !WriteOutput(*result, *output, pending)) return kExitFailed;
-  if (options.Preview && !WriteOutput(*preview, kPreviewFileName, pending)) return kExitFailed;
+  if (options.Preview && !WriteOutput(*view.Composite, kPreviewFileName, pending)) return kExitFailed;
+  if (options.Exports()) {
+    std::vector<TExportFile> files;
+    if (!MakeExports(view, options, typedAnimColors, files)) return kExitFailed;
+    for (const TExportFile& file : files)
+      if (!WriteOutput(file, pending)) return kExitFailed;
+  }
   std::vector<std::string> statuses;
   for (const TPendingOutput& p : pending) statuses.push_back(SaveResultText(TSaveResult{true, 0}, p.Name));
   // A file written over in place can still fail half way; it goes first, while the

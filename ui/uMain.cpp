@@ -7,6 +7,7 @@
 
 #include "toolkit/Fonts.h"
 #include "toolkit/Glyphs.h"
+#include "ui/uPalette.h"
 
 TfrmMain* frmMain = nullptr;
 TItemListObject* ItemList = nullptr;
@@ -155,6 +156,25 @@ TfrmMain::TfrmMain(TItemEditor* Editor, QWidget* parent) : QWidget(parent), FEdi
   connect(ListBox, &TListBox::UserSelected, this, &TfrmMain::ListBoxClick);
   connect(ListBox, &TListBox::DoubleClicked, this, &TfrmMain::ListBoxDblClick);
 
+  // The list commands, and the palette window, from the list box's context menu.
+  ListMenu = new QMenu(this);
+  ListMenu->setObjectName(QStringLiteral("ListMenu"));
+  const std::pair<const char*, void (TfrmMain::*)()> commands[] = {
+      {"開く...", &TfrmMain::btnOpenClick},          {"区切り挿入", &TfrmMain::btnInsertClick},
+      {"アイテム上へ", &TfrmMain::btnUpClick},       {"アイテム下へ", &TfrmMain::btnDownClick},
+      {"アイテム削除", &TfrmMain::btnRemoveClick},   {"アイテム設定", &TfrmMain::btnPropertyClick}};
+  for (const auto& [caption, handler] : commands)
+    connect(ListMenu->addAction(QString::fromUtf8(caption)), &QAction::triggered, this, handler);
+  ListMenu->addSeparator();
+  QAction* palette = ListMenu->addAction(QString::fromUtf8("パレットとアニメーション"));
+  palette->setObjectName(QStringLiteral("mnuPalette"));
+  palette->setShortcut(Qt::Key_F5);
+  palette->setShortcutVisibleInContextMenu(true);
+  connect(palette, &QAction::triggered, this, &TfrmMain::ShowPaletteWindow);
+  addAction(palette);  // F5 anywhere in the window
+  ListBox->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(ListBox, &QWidget::customContextMenuRequested, this, &TfrmMain::ListBoxContextPopup);
+
   DropAccept = new TDropAccept(this);
   DropAccept->setObjectName(QStringLiteral("DropAccept"));
   DropAccept->SetEnabled(true);
@@ -193,6 +213,8 @@ void TfrmMain::FormCreate() {
 }
 
 void TfrmMain::FormDestroy() {
+  delete frmPalette;  // it follows the list, so it goes first
+  frmPalette = nullptr;
   delete ItemList;
   ItemList = nullptr;
 }
@@ -236,6 +258,15 @@ void TfrmMain::DropAcceptDropped(TComponent*) {
   const int count = DropAccept->Count();
   for (int index = 0; index < count; ++index) ShowAdded(ItemList->AddPicture(DropAccept->Files()[index]));
 }
+
+void TfrmMain::ShowPaletteWindow() {
+  if (!frmPalette) frmPalette = new TfrmPalette(*ItemList, *edNumAnimColors, this);
+  frmPalette->show();
+  frmPalette->raise();
+  frmPalette->activateWindow();
+}
+
+void TfrmMain::ListBoxContextPopup(const QPoint& Pos) { ListMenu->exec(ListBox->viewport()->mapToGlobal(Pos)); }
 
 void TfrmMain::ShowAdded(const TAddResult& Result) {
   Status(Result.Status);

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
+#include <QMenu>
 #include <QStatusBar>
 #include <QWidget>
 #include <string>
@@ -56,6 +57,7 @@ class TfrmMain : public QWidget {
   TDropAccept* DropAccept;
   QFileDialog* OpenDialog;
   QFileDialog* SaveDialog;
+  QMenu* ListMenu;  // the list box's context menu
 
  public slots:
   // Puts Text (UTF-8) into the status bar, replacing what was there.
@@ -75,6 +77,9 @@ class TfrmMain : public QWidget {
   void ListBoxClick();
   void btnPlayClick();
   void DropAcceptDropped(TComponent* Sender);
+  // F5 and the list box's context menu: the window "パレットとアニメーション".
+  void ShowPaletteWindow();
+  void ListBoxContextPopup(const QPoint& Pos);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

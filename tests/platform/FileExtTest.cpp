@@ -38,6 +38,14 @@ TEST(ExtractFileExtSjisTest, SecondByteOfADoubleByteCharacterIsNoSeparator) {
   EXPECT_EQ(ExtractFileExtSjis("\x95\x5C\x8E\xA6.BMP"), ".BMP");
 }
 
+TEST(ExtractFileNameTest, DropsTheFolder) {
+  EXPECT_EQ(ExtractFileName("/home/a/sea.bmp"), "sea.bmp");
+  EXPECT_EQ(ExtractFileName("sub dir/b.bmp"), "b.bmp");
+  EXPECT_EQ(ExtractFileName("b.bmp"), "b.bmp");
+  EXPECT_EQ(ExtractFileName("a:b\\c.bmp"), "a:b\\c.bmp");  // only "/" parts folders on this platform
+  EXPECT_EQ(ExtractFileName("folder/"), "");
+}
+
 TEST(SameTextAsciiTest, FoldsOnlyAsciiLetters) {
   EXPECT_TRUE(SameTextAscii(".BMP", ".bmp"));
   EXPECT_TRUE(SameTextAscii(".BmP", ".bMp"));

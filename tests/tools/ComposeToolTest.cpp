@@ -13,7 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "itemlist/Exports.h"
 #include "itemlist/uListObj.h"
+#include "picture/Animation.h"
+#include "picture/IndexedPng.h"
 #include "tests/common/ListFixture.h"
 #include "tests/common/PngRead.h"
 #include "tests/common/RealBmp.h"
@@ -223,6 +226,87 @@ TEST_F(ComposeToolTest, GapsOnlyPreviewIsBlack) {
   EXPECT_EQ(std::vector<uint8_t>(preview.begin() + 54, preview.end()), std::vector<uint8_t>(129078 - 54, 0));
 }
 
+// ---------------------------------------------------------------- exports
+
+// The picture's indices and palette as an independent reader takes them from a PNG file.
+::testing::AssertionResult ReadsBackTo(const std::string& Path, int Width, const std::vector<uint8_t>& Indices,
+                                       const TPalette& Colors) {
+  const pngread::TIndexedPng png = pngread::Read(testbmp::ReadFile(Path));
+  if (!png.Ok) return ::testing::AssertionFailure() << Path << ": " << png.Error;
+  if (png.Width != Width || png.Indices != Indices) return ::testing::AssertionFailure() << Path << ": other indices";
+  if (png.Palette != std::vector<uint32_t>(Colors.begin(), Colors.end()))
+    return ::testing::AssertionFailure() << Path << ": another palette";
+  return ::testing::AssertionSuccess();
+}
+
+TEST_F(ComposeToolTest, ExportsWhatTheListComposes) {
+  WriteWorkedExamplePictures();
+  WriteText("list.txt", kWorkedList);
+  BuildReference(false);
+  const TPaletteView view = ComposeView(*List);
+  const T256BmpObject& reference = *view.Composite;
+
+  RunResult r = Run({"--anim-colors", "16", "-o", "out.bmp", "--png", "out.png", "--frames", "frame", "--gpl",
+                     "colours.gpl", "--palette-map", "map.png", "list.txt"});
+  EXPECT_EQ(r.Exit, 0);
+  EXPECT_EQ(r.Err, "");
+  EXPECT_EQ(r.Out,
+            "out.bmpに保存しました。\nout.pngに保存しました。\nframe-1.pngに保存しました。\nframe-2.pngに保存しました。\n"
+            "frame-4.pngに保存しました。\nframe-8.pngに保存しました。\ncolours.gplに保存しました。\nmap.pngに保存しました。\n");
+
+  std::vector<uint8_t> screen(kPixelCount);
+  for (int y = 0; y < kBmpHeight; ++y)
+    for (int x = 0; x < kBmpWidth; ++x)
+      screen[static_cast<size_t>(y * kBmpWidth + x)] = reference.Pixels[ScreenPixelIndex(x, y)];
+  EXPECT_TRUE(ReadsBackTo("out.png", kBmpWidth, screen, reference.Colors));
+  for (int32_t bit : kFrameBits) {
+    const TFrame frame = ExtractFrame(reference, bit);
+    EXPECT_TRUE(ReadsBackTo("frame-" + std::to_string(bit) + ".png", kFrameWidth,
+                            std::vector<uint8_t>(frame.begin(), frame.end()), reference.Colors));
+  }
+  std::vector<uint8_t> map;
+  for (int y = 0; y < 16 * kMapPictureCell; ++y)
+    for (int x = 0; x < 16 * kMapPictureCell; ++x)
+      map.push_back(static_cast<uint8_t>(MapIndexAt(x / kMapPictureCell, y / kMapPictureCell)));
+  EXPECT_TRUE(ReadsBackTo("map.png", 16 * kMapPictureCell, map, reference.Colors));
+  EXPECT_EQ(ReadText("colours.gpl"), GimpPaletteText(view, 16, "colours"));
+}
+
+struct ExportFailureCase {
+  const char* Label;
+  std::string List;
+  std::vector<std::string> Args;  // before "--png out.png list.txt"
+  std::string Err;
+};
+
+class ComposeToolExportFailureTest : public ComposeToolTest, public ::testing::WithParamInterface<ExportFailureCase> {};
+
+// No file stays written, neither the result nor any export.
+TEST_P(ComposeToolExportFailureTest, WritesNothing) {
+  const ExportFailureCase& c = GetParam();
+  WriteColors("a.bmp", 5);
+  WriteText("list.txt", c.List);
+  std::vector<std::string> args = c.Args;
+  for (const char* a : {"--png", "out.png", "list.txt"}) args.push_back(a);
+  RunResult r = Run(args);
+  EXPECT_EQ(r.Exit, 1);
+  EXPECT_EQ(r.Err, c.Err);
+  EXPECT_EQ(r.Out, "");
+  EXPECT_EQ(Dir.List(), (std::vector<std::string>{".run", "a.bmp", "list.txt"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tool, ComposeToolExportFailureTest,
+    ::testing::Values(
+        ExportFailureCase{"NoPictureRow", "gap 3\n", {}, "mirelu-compose: 画像の行がないので書き出せません\n"},
+        ExportFailureCase{"ExportCannotBeCreated", "picture a.bmp\n", {"-o", "out.bmp", "--gpl", "no-folder/x.gpl"},
+                          "Error:no-folder/x.gplを作成できませんでした。\n理由: No such file or directory\n"},
+        ExportFailureCase{"ResultCannotBeCreated", "picture a.bmp\n", {"-o", "no-folder/out.bmp", "--frames", "f"},
+                          "Error:no-folder/out.bmpを作成できませんでした。\n理由: No such file or directory\n"},
+        ExportFailureCase{"AnimColorsNotInteger", "picture a.bmp\n", {"--gpl", "x.gpl", "--anim-colors", "x"},
+                          "mirelu-compose: --anim-colors: 'x' は整数ではありません\n"}),
+    [](const auto& info) { return std::string(info.param.Label); });
+
 // ---------------------------------------------------------------- errors
 
 struct ErrorCase {
@@ -418,6 +502,7 @@ TEST_F(ComposeToolTest, HelpExplainsTheListFile) {
   RunResult r = Run({"--help"});
   EXPECT_EQ(r.Exit, 0);
   for (const char* part : {"--anim-colors=TEXT", "--rows", "--sjis", "--preview", "-o FILE", "--strict", "--version",
+                           "--png=FILE", "--frames=PREFIX", "PREFIX-8.png", "--gpl=FILE", "--palette-map=FILE",
                            "picture PATH [transparent=N] [mask=N] [anim]", "gap [N] [anim]", "free", "例"})
     EXPECT_NE(r.Out.find(part), std::string::npos) << part;
 }
@@ -445,6 +530,7 @@ INSTANTIATE_TEST_SUITE_P(Tool, ComposeToolUsageTest,
                                            UsageCase{"SjisWithoutRows", {"--sjis", "list.txt"}},
                                            UsageCase{"ValueForAFlag", {"--rows=yes", "list.txt"}},
                                            UsageCase{"AnimColorsWithoutValue", {"list.txt", "--anim-colors"}},
+                                           UsageCase{"FramesWithoutPrefix", {"list.txt", "--frames"}},
                                            // without "--", a list named "-x.txt" is taken for options
                                            UsageCase{"ListNamedLikeAnOption", {"-x.txt"}}),
                          [](const auto& info) { return std::string(info.param.Label); });

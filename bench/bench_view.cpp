@@ -1,0 +1,76 @@
+// The palette window's work in the core, each beside its floor in the same run:
+//   RecomposeView16Pictures: composing the 16-picture list in memory with its layout
+//                            and row texts, as the window does after every command;
+//   its floor:               the composition's least work, 16 table-lookup passes;
+//   Frame:                   one 160 x 200 frame taken out of the composite;
+//   CycleStep:               the palette with the whole block of 256 entries rotated;
+//   their floor:             copying 64000 bytes, the picture rows a frame reads.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "bench/BenchList.h"
+#include "bench/Floors.h"
+#include "itemlist/PaletteView.h"
+#include "picture/Animation.h"
+
+namespace {
+
+constexpr size_t kCopyFloorBytes = kBmpWidth * kFrameHeight;  // 64000
+
+void CopyFloor(benchmark::State& state) {
+  std::vector<uint8_t> src(kCopyFloorBytes, 0x5A), dst(kCopyFloorBytes);
+  for (auto _ : state) {
+    std::memcpy(dst.data(), src.data(), src.size());
+    benchmark::DoNotOptimize(dst.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+void BM_RecomposeView16Pictures(benchmark::State& state) {
+  TBenchList& bench = BenchList();
+  for (auto _ : state) {
+    TPaletteView view = ComposeView(*bench.Memory.List);
+    benchmark::DoNotOptimize(view.Composite->Pixels.data());
+  }
+}
+BENCHMARK(BM_RecomposeView16Pictures)->Unit(benchmark::kMicrosecond);
+
+void BM_RecomposeView16PicturesFloor(benchmark::State& state) {
+  TComposeFloor passes;
+  for (auto _ : state) passes.Run(kBenchPictures);
+}
+BENCHMARK(BM_RecomposeView16PicturesFloor)->Unit(benchmark::kMicrosecond);
+
+void BM_Frame(benchmark::State& state) {
+  const TPaletteView view = ComposeView(*BenchList().Memory.List);
+  TFrame frame;
+  int k = 0;
+  for (auto _ : state) {
+    ExtractFrame(*view.Composite, kFrameBits[static_cast<size_t>(k++ & 3)], frame);
+    benchmark::DoNotOptimize(frame.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_Frame);
+
+void BM_FrameFloor(benchmark::State& state) { CopyFloor(state); }
+BENCHMARK(BM_FrameFloor);
+
+void BM_CycleStep(benchmark::State& state) {
+  const TPaletteView view = ComposeView(*BenchList().Memory.List);
+  int64_t step = 0;
+  for (auto _ : state) {
+    TPalette cycled = CyclePalette(view.Composite->Colors, kPaletteEntries, ++step);
+    benchmark::DoNotOptimize(cycled.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_CycleStep);
+
+void BM_CycleStepFloor(benchmark::State& state) { CopyFloor(state); }
+BENCHMARK(BM_CycleStepFloor);
+
+}  // namespace

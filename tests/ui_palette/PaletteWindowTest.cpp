@@ -1,0 +1,619 @@
+// The window "パレットとアニメーション", real widgets offscreen beside the main window:
+// what it shows against the composite, hovering, warnings, following the list,
+// playback and exports read back through Qt's own PNG reader.
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "itemlist/Exports.h"
+#include "picture/Animation.h"
+#include "tests/common/UiDriver.h"
+#include "toolkit/Application.h"
+#include "toolkit/Fonts.h"
+#include "ui/uMain.h"
+#include "ui/uPalette.h"
+
+namespace {
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// Applies the settings a test has set to the item whose dialog is opened.
+class TSettingsEditor : public TItemEditor {
+ public:
+  void EditPicture(T256BmpObject& Bmp) override {
+    if (Picture) Picture(Bmp);
+  }
+  void EditGap(TOfsItemObject& Gap) override {
+    if (Gap_) Gap_(Gap);
+  }
+  std::function<void(T256BmpObject&)> Picture;
+  std::function<void(TOfsItemObject&)> Gap_;
+};
+
+QColor ColorOf(uint32_t Value) { return QColor(Value & 0xFF, (Value >> 8) & 0xFF, (Value >> 16) & 0xFF); }
+
+// Sample points spread over the picture, corners included.
+QList<QPoint> SamplePoints() {
+  QList<QPoint> points;
+  for (int y = 0; y < kBmpHeight; y += 37)
+    for (int x = 0; x < kBmpWidth - 1; x += 29) points << QPoint(x, y) << QPoint(x + 1, y + 1);
+  points << QPoint(0, 0) << QPoint(319, 0) << QPoint(0, 399) << QPoint(319, 399);
+  return points;
+}
+
+}  // namespace
+
+class PaletteWindowTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir Dir;
+  TSettingsEditor Editor;
+  TfrmMain* Form = nullptr;
+  TfrmPalette* Window = nullptr;
+  QString PictureA, PictureB, Big200, Big100;
+
+  QString Path(const char* name) const { return Dir.filePath(QString::fromLatin1(name)); }
+
+  // What the list composes to now, composed apart from the window.
+  std::unique_ptr<T256BmpObject> Reference() const { return ItemList->Compose(); }
+
+  // Opens the window from the main window with F5.
+  void OpenWindow() {
+    Form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form));
+    QTest::keyClick(Form, Qt::Key_F5);
+    Window = frmPalette;
+    QVERIFY(Window);
+    QVERIFY(QTest::qWaitForWindowExposed(Window));
+  }
+
+  // Right-clicks a row of the list box and chooses Action in the menu that opens.
+  void ChooseFromListMenu(int Row, const QString& Action) {
+    bool chosen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!menu) return;
+      poll.stop();
+      for (QAction* action : menu->actions())
+        if (action->text() == Action) {
+          chosen = true;
+          action->trigger();
+        }
+      menu->close();
+    });
+    poll.start(uidriver::kPollMs);
+    QWidget* viewport = Form->ListBox->viewport();
+    uidriver::ClickAt(viewport, Qt::RightButton, Form->ListBox->visualItemRect(Form->ListBox->item(Row)).center());
+    QTRY_VERIFY(chosen);
+  }
+
+  // Rows from the top: a.bmp (transparent 0, 3 entries, animated), a gap of 4
+  // (animated), b.bmp (5 entries), the free-entry row (244). Ranges: 253-255,
+  // 249-252, 244-248, 0-243.
+  void BuildList() {
+    ItemList->AddBmp(PictureB.toStdString());
+    ItemList->InsertGap();
+    Editor.Gap_ = [](TOfsItemObject& gap) {
+      gap.NumColors = 4;
+      gap.Anim = true;
+    };
+    ItemList->EditItem();
+    ItemList->AddBmp(PictureA.toStdString());
+    Editor.Picture = [](T256BmpObject& bmp) {
+      bmp.Transparent = 0;
+      bmp.Anim = true;
+    };
+    ItemList->EditItem();
+    Editor = TSettingsEditor();
+  }
+
+  // The window shows the list as it is now: its rows, every pixel's index, the
+  // colour of sampled pixels and of every map cell.
+  void CheckShowsTheList() {
+    const std::unique_ptr<T256BmpObject> reference = Reference();
+    QCOMPARE(static_cast<int>(Window->View().Rows.size()), Form->ListBox->Count());
+    QCOMPARE(Window->ListLegend->topLevelItemCount(), Form->ListBox->Count());
+    for (int row = 0; row < Form->ListBox->Count(); ++row)
+      QCOMPARE(Window->ListLegend->topLevelItem(row)->text(1) + QString(),
+               QString::fromStdString(RowTextToUtf8(Form->ListBox->Text(row))).trimmed());
+    const QImage& shown = Window->ImageView->Picture();
+    QCOMPARE(shown.size(), QSize(kBmpWidth, kBmpHeight));
+    for (int y = 0; y < kBmpHeight; ++y)
+      for (int x = 0; x < kBmpWidth; ++x)
+        if (shown.pixelIndex(x, y) != reference->Pixels[ScreenPixelIndex(x, y)])
+          QFAIL(qPrintable(QStringLiteral("pixel %1, %2").arg(x).arg(y)));
+    const QImage picture = Window->ImageView->grab().toImage();
+    for (QPoint at : SamplePoints())
+      QCOMPARE(picture.pixelColor(at), ColorOf(reference->Colors[reference->Pixels[ScreenPixelIndex(at.x(), at.y())]]));
+    const QImage map = Window->PaletteMap->grab().toImage();
+    for (int i = 0; i < kPaletteEntries; ++i)
+      if (Window->View().Layout.Slots[static_cast<size_t>(i)].Claims <= 1)
+        QCOMPARE(map.pixelColor(Window->PaletteMap->CellRect(i).topLeft() + QPoint(5, 5)),
+                 ColorOf(reference->Colors[i]));
+  }
+
+  QString Warnings() const { return Window->labelWarnings->text(); }
+
+  // Answers the next file dialog with Name in the test folder.
+  void AnswerWith(const QString& Name) {
+    uidriver::WhenModal([Name](QWidget* modal) { uidriver::AnswerFileDialog(modal, Name); });
+  }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(Dir.isValid());
+    PictureA = uidriver::WritePicture(Dir.path(), "a.bmp", {0, 1, 2, 3, 0, 0, 3});
+    PictureB = uidriver::WritePicture(Dir.path(), "b.bmp", {4, 5, 6, 7, 8});
+    std::vector<uint8_t> many(200);
+    for (int i = 0; i < 200; ++i) many[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
+    Big200 = uidriver::WritePicture(Dir.path(), "big200.bmp", many);
+    many.resize(100);
+    Big100 = uidriver::WritePicture(Dir.path(), "big100.bmp", many);
+  }
+
+  void init() {
+    Form = new TfrmMain(&Editor);
+    frmMain = Form;
+    Form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form));
+    Editor = TSettingsEditor();
+  }
+
+  void cleanup() {
+    delete Form;  // the palette window goes with it, before the list
+    frmMain = nullptr;
+    Window = nullptr;
+    QVERIFY(frmPalette == nullptr);
+  }
+
+  // F5 opens the window, or brings the one that is open to the front.
+  void opensWithF5() {
+    QVERIFY(frmPalette == nullptr);
+    OpenWindow();
+    QVERIFY(Window->isVisible());
+    QCOMPARE(Window->parentWidget(), Form);
+    Window->close();
+    Form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form));
+    QTest::keyClick(Form->ListBox, Qt::Key_F5);
+    QCOMPARE(frmPalette, Window);
+    QVERIFY(Window->isVisible());
+    QCOMPARE(Form->findChildren<TfrmPalette*>().size(), 1);
+  }
+
+  // The list box's context menu offers the list commands and the window.
+  void opensFromTheContextMenu() {
+    ChooseFromListMenu(0, U("区切り挿入"));
+    QCOMPARE(Form->ListBox->Count(), 2);
+    QCOMPARE(Form->StatusBar->currentMessage(), U("隙間を挿入しました。"));
+    ChooseFromListMenu(0, U("パレットとアニメーション"));
+    Window = frmPalette;
+    QVERIFY(Window);
+    QVERIFY(QTest::qWaitForWindowExposed(Window));
+    CheckShowsTheList();
+    ChooseFromListMenu(0, U("アイテム削除"));
+    QCOMPARE(Form->ListBox->Count(), 1);
+    CheckShowsTheList();
+  }
+
+  void showsTheCompositeAndItsPalette() {
+    BuildList();
+    OpenWindow();
+    QCOMPARE(Window->windowTitle(), U("パレットとアニメーション"));
+    QVERIFY(Window->isWindow());
+    QVERIFY(!Window->isModal());
+    CheckShowsTheList();
+    const QStringList ranges = {U("253〜255"), U("249〜252"), U("244〜248"), U("0〜243")};
+    for (int row = 0; row < 4; ++row) QCOMPARE(Window->ListLegend->topLevelItem(row)->text(0), ranges[row]);
+    // The colours are the pictures' own: a.bmp's index 1 went to 253.
+    QCOMPARE(ColorOf(Window->ShownColors()[253]), uidriver::CyclingColor(1));
+    QCOMPARE(Warnings(), U("ｱﾆﾒｰｼｮﾝ色数は 0 ですが、ｱﾆﾒする行の色数を合わせると 7 です。").prepend(U("・")));
+  }
+
+  // Hovering an entry: its pixels as they are, every other pixel dimmed, and the
+  // entry's index, colour and row below the picture.
+  void hoveringAnEntryHighlightsItsPixels() {
+    BuildList();
+    OpenWindow();
+    const std::unique_ptr<T256BmpObject> reference = Reference();
+    const int entry = 254;  // a.bmp's file index 2
+    uidriver::MouseMove(Window->PaletteMap, Window->PaletteMap->CellRect(entry).center());
+    QTRY_VERIFY(Window->PaletteMap->Highlight().test(entry));
+    QCOMPARE(static_cast<int>(Window->PaletteMap->Highlight().count()), 1);
+    const QString colour = ColorOf(reference->Colors[entry]).name().toUpper();
+    QCOMPARE(Window->labelInfo->text(), U("番号 254　%1　1 行目 a.bmp").arg(colour));
+
+    const QImage picture = Window->ImageView->grab().toImage();
+    int highlighted = 0, dimmed = 0;
+    for (QPoint at : SamplePoints()) {
+      const uint8_t index = reference->Pixels[ScreenPixelIndex(at.x(), at.y())];
+      const QColor own = ColorOf(reference->Colors[index]);
+      if (index == entry) {
+        QCOMPARE(picture.pixelColor(at), own);
+        ++highlighted;
+      } else {
+        QVERIFY2(picture.pixelColor(at) != own, qPrintable(QStringLiteral("%1, %2").arg(at.x()).arg(at.y())));
+        ++dimmed;
+      }
+    }
+    QVERIFY(highlighted > 0 && dimmed > 0);
+
+    // Off the map, everything is drawn as it is again.
+    uidriver::MouseMove(Window->labelTiming, QPoint(2, 2));
+    QTRY_VERIFY(Window->PaletteMap->Highlight().none());
+    const QImage plain = Window->ImageView->grab().toImage();
+    for (QPoint at : SamplePoints())
+      QCOMPARE(plain.pixelColor(at), ColorOf(reference->Colors[reference->Pixels[ScreenPixelIndex(at.x(), at.y())]]));
+  }
+
+  // Hovering a pixel: its place, index and owning row, and its entry framed in the map.
+  void hoveringAPixelShowsItsIndexAndOwner() {
+    BuildList();
+    OpenWindow();
+    const std::unique_ptr<T256BmpObject> reference = Reference();
+    const QPoint at(5, 7);
+    const int index = reference->Pixels[ScreenPixelIndex(at.x(), at.y())];
+    QVERIFY(index >= 244 && index <= 248);  // b.bmp shows through a.bmp's transparent pixels here
+    uidriver::MouseMove(Window->ImageView, at);
+    QTRY_VERIFY(Window->PaletteMap->Highlight().test(static_cast<size_t>(index)));
+    QCOMPARE(Window->labelInfo->text(),
+             U("画素 (5, 7)　番号 %1　%2　3 行目 b.bmp")
+                 .arg(index)
+                 .arg(ColorOf(reference->Colors[static_cast<size_t>(index)]).name().toUpper()));
+  }
+
+  // Hovering a row of the legend: the entries the row holds.
+  void hoveringALegendRowHighlightsItsEntries() {
+    BuildList();
+    OpenWindow();
+    QTreeWidget* legend = Window->ListLegend;
+    uidriver::MouseMove(legend->viewport(), legend->visualItemRect(legend->topLevelItem(1)).center());
+    TEntrySet gap;
+    for (int i = 249; i <= 252; ++i) gap.set(static_cast<size_t>(i));
+    QTRY_COMPARE(Window->PaletteMap->Highlight(), gap);
+    QCOMPARE(Window->labelInfo->text(), U("2 行目 隙間: 249〜252　(4 個の番号を持っています)"));
+    uidriver::MouseMove(Window->labelTiming, QPoint(2, 2));
+    QTRY_VERIFY(Window->PaletteMap->Highlight().none());
+  }
+
+  void warnings_data() {
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("matches") << "list"
+                             << "7" << U("このリストに問題はありません。");
+    QTest::newRow("count differs") << "list"
+                                   << "3" << U("・ｱﾆﾒｰｼｮﾝ色数は 3 ですが、ｱﾆﾒする行の色数を合わせると 7 です。");
+    QTest::newRow("not a number") << "list"
+                                  << "x" << U("・ｱﾆﾒｰｼｮﾝ色数の「x」は整数ではありません。このままでは保存できません。");
+    QTest::newRow("over-full") << "overfull"
+                               << "0"
+                               << U("・色数の合計が 300 で、256 を 44 色超えています。"
+                                    "44 個のパレット番号を複数の行が使っています (地図の斜線)。");
+    QTest::newRow("refused") << "refused"
+                             << "0"
+                             << U("・色数が負の行があり、ほかの行の範囲がずれています。"
+                                  "90 個のパレット番号を複数の行が使っています (地図の斜線)。<br>"
+                                  "・2 行目の「big100.bmp」はパレットに入りきらないため、描かれていません。");
+  }
+  void warnings() {
+    QFETCH(QString, setup);
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    if (setup == "list") {
+      BuildList();
+    } else if (setup == "overfull") {
+      ItemList->AddBmp(Big100.toStdString());
+      ItemList->AddBmp(Big200.toStdString());
+    } else {
+      // The free row takes 246 entries; a 100-colour picture no longer fits.
+      ItemList->AddBmp(Big100.toStdString());
+      ItemList->InsertGap();
+      Editor.Gap_ = [](TOfsItemObject& gap) { gap.NumColors = -90; };
+      ItemList->EditItem();
+    }
+    OpenWindow();
+    uidriver::Type(Form->edNumAnimColors, typed);
+    QCOMPARE(Warnings(), expected);
+  }
+
+  // Over-full: shared entries are hatched and counted; the first animated entry is
+  // marked; the free-entry row's entries carry a ring.
+  void mapMarks() {
+    ItemList->AddBmp(Big100.toStdString());
+    ItemList->AddBmp(Big200.toStdString());
+    Form->edNumAnimColors->setText(QStringLiteral("16"));
+    OpenWindow();
+    const QImage map = Window->PaletteMap->grab().toImage();
+    auto differs = [&map](int index) {
+      const QRect cell = frmPalette->PaletteMap->CellRect(index);
+      const QColor fill = map.pixelColor(cell.topLeft() + QPoint(5, 5));
+      int other = 0;
+      for (int y = cell.top() + 3; y < cell.bottom() - 2; ++y)
+        for (int x = cell.left() + 3; x < cell.right() - 2; ++x) other += map.pixelColor(x, y) != fill;
+      return other;
+    };
+    QCOMPARE(Window->View().Layout.Slots[230].Claims, 2);
+    QVERIFY(differs(230) > 20);  // hatch lines and the count
+    QVERIFY(differs(100) == 0);  // one owner, no mark
+    QCOMPARE(Window->PaletteMap->FirstAnim(), 240);
+    const QRect first = Window->PaletteMap->CellRect(240);
+    QCOMPARE(map.pixelColor(first.left() + 1, first.bottom() - 2), QColor(Qt::white));  // the bar
+    QCOMPARE(map.pixelColor(first.left() + 2, first.top() + 2), QColor(Qt::white));     // the triangle
+
+    // A list of one small picture: the free row's black entries carry a white ring.
+    ItemList->NewList();
+    ItemList->AddBmp(PictureB.toStdString());
+    const QImage plain = Window->PaletteMap->grab().toImage();
+    const QRect free = Window->PaletteMap->CellRect(10);
+    QCOMPARE(plain.pixelColor(free.center() + QPoint(3, 0)), QColor(Qt::white));
+    QCOMPARE(plain.pixelColor(free.topLeft() + QPoint(5, 5)), QColor(Qt::black));
+    QCOMPARE(Window->PaletteMap->FirstAnim(), 240);
+  }
+
+  // Every command that changes the list, and the animation count, shows at once.
+  void followsTheList() {
+    OpenWindow();
+    CheckShowsTheList();
+    ItemList->AddBmp(PictureB.toStdString());  // add
+    CheckShowsTheList();
+    ItemList->AddBmp(PictureA.toStdString());
+    CheckShowsTheList();
+    QCOMPARE(Window->ListLegend->topLevelItem(0)->text(0), U("252〜255"));
+    Editor.Picture = [](T256BmpObject& bmp) { bmp.Transparent = 0; };  // edit
+    ItemList->EditItem();
+    CheckShowsTheList();
+    QCOMPARE(Window->ListLegend->topLevelItem(0)->text(0), U("253〜255"));
+    Form->ListBox->SetItemIndex(1);
+    Form->btnUp->click();  // move
+    CheckShowsTheList();
+    QCOMPARE(Window->ListLegend->topLevelItem(0)->text(0), U("251〜255"));
+    Form->ListBox->SetItemIndex(0);
+    Form->btnRemove->click();  // remove
+    CheckShowsTheList();
+    QCOMPARE(Window->ListLegend->topLevelItem(0)->text(0), U("253〜255"));
+    Form->btnInsert->click();  // insert a gap
+    CheckShowsTheList();
+    QCOMPARE(Window->ListLegend->topLevelItem(0)->text(0), U("255"));
+    Form->btnNew->click();
+    CheckShowsTheList();
+    QVERIFY(!Window->btnExportPng->isEnabled());
+
+    // The animation count: typed, and stepped by the arrows.
+    uidriver::Type(Form->edNumAnimColors, QStringLiteral("16"));
+    QCOMPARE(Window->PaletteMap->FirstAnim(), 240);
+    const int half = Form->UpDownAnim->height() / 4;
+    QTest::mouseClick(Form->UpDownAnim, Qt::LeftButton, {}, QPoint(7, half));
+    QCOMPARE(Form->edNumAnimColors->text(), QStringLiteral("17"));
+    QCOMPARE(Window->PaletteMap->FirstAnim(), 239);
+    QVERIFY(Window->labelKey->text().contains(U("239 番から上")));
+  }
+
+  // A closed window catches up with the list when it is shown again.
+  void catchesUpWhenShownAgain() {
+    OpenWindow();
+    Window->chkCycle->click();
+    Window->btnPlay->click();
+    QVERIFY(Window->Playing());
+    Window->close();
+    QVERIFY(!Window->Playing());
+    QVERIFY(!Window->CycleTimer->isActive());
+    BuildList();
+    OpenWindow();
+    CheckShowsTheList();
+  }
+
+  // Steps of the frames in the chosen order, each frame pixel-doubled.
+  void frameSteps() {
+    BuildList();
+    OpenWindow();
+    const std::unique_ptr<T256BmpObject> reference = Reference();
+    QVERIFY(!Window->btnStep->isEnabled());
+    Window->chkFrames->click();
+    QVERIFY(Window->btnStep->isEnabled());
+    QCOMPARE(Window->ShownFrame(), 0);  // the composite until played or stepped
+
+    auto checkFrame = [&](int32_t bit) {
+      QCOMPARE(Window->ShownFrame(), bit);
+      const QImage& shown = Window->ImageView->Picture();
+      QCOMPARE(shown.size(), QSize(160, 200));
+      QCOMPARE(Window->ImageView->Scale(), 2);
+      const TFrame frame = ExtractFrame(*reference, bit);
+      for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 160; ++x)
+          if (shown.pixelIndex(x, y) != frame[static_cast<size_t>(y * 160 + x)]) QFAIL("frame pixel differs");
+      const QImage drawn = Window->ImageView->grab().toImage();
+      for (QPoint cell : {QPoint(0, 0), QPoint(37, 101), QPoint(159, 199)}) {
+        const QColor colour = ColorOf(reference->Colors[frame[static_cast<size_t>(cell.y() * 160 + cell.x())]]);
+        for (QPoint d : {QPoint(0, 0), QPoint(1, 0), QPoint(0, 1), QPoint(1, 1)})
+          QCOMPARE(drawn.pixelColor(cell * 2 + d), colour);
+      }
+    };
+    for (int32_t bit : {1, 2, 4, 8, 1}) {
+      Window->btnStep->click();
+      checkFrame(bit);
+    }
+    QVERIFY(Window->labelPosition->text().contains(U("ビット 1")));
+
+    uidriver::Type(Window->edFrameOrder, QStringLiteral("8 4"));
+    for (int32_t bit : {4, 8, 4}) {
+      Window->btnStep->click();
+      checkFrame(bit);
+    }
+    // Typed a key at a time: "1" and "1, " are orders, "1, 3" is not and leaves "1".
+    uidriver::Type(Window->edFrameOrder, QStringLiteral("1, 3"));
+    QVERIFY(Window->StatusBar->currentMessage().contains(U("1, 2, 4, 8")));
+    Window->btnStep->click();
+    checkFrame(1);
+
+    Window->btnStop->click();
+    QCOMPARE(Window->ShownFrame(), 0);
+    QCOMPARE(Window->ImageView->Picture().size(), QSize(320, 400));
+    QCOMPARE(Window->ImageView->Scale(), 1);
+  }
+
+  // Steps of the palette cycling: the top N entries rotate, in either direction.
+  void cycleSteps() {
+    BuildList();
+    Form->edNumAnimColors->setText(QStringLiteral("7"));
+    OpenWindow();
+    const std::unique_ptr<T256BmpObject> reference = Reference();
+    Window->chkCycle->click();
+    for (int64_t step : {1, 2, 3}) {
+      Window->btnStep->click();
+      QCOMPARE(Window->CycleStep(), step);
+      QVERIFY(Window->ShownColors() == CyclePalette(reference->Colors, 7, step));
+    }
+    // The map and the picture draw with the cycled colours.
+    const QImage map = Window->PaletteMap->grab().toImage();
+    for (int i : {0, 248, 249, 252, 255})
+      QCOMPARE(map.pixelColor(Window->PaletteMap->CellRect(i).topLeft() + QPoint(5, 5)),
+               ColorOf(Window->ShownColors()[i]));
+    QVERIFY(Window->ShownColors()[249] != reference->Colors[249]);
+    QCOMPARE(Window->ImageView->Picture().colorTable().value(252), ColorOf(Window->ShownColors()[252]).rgb());
+
+    Window->cbCycleDirection->setCurrentIndex(1);
+    Window->btnStep->click();
+    QCOMPARE(Window->CycleStep(), 2);
+    QVERIFY(Window->ShownColors() == CyclePalette(reference->Colors, 7, 2));
+
+    Window->btnStop->click();
+    QVERIFY(Window->ShownColors() == reference->Colors);
+  }
+
+  // Playing runs the timers at the chosen intervals; pause stops them.
+  void playAndPause() {
+    BuildList();
+    Form->edNumAnimColors->setText(QStringLiteral("7"));
+    OpenWindow();
+    QVERIFY(!Window->btnPlay->isEnabled());
+    Window->chkFrames->click();
+    Window->chkCycle->click();
+    Window->spFrameInterval->setValue(TfrmPalette::kMinInterval);
+    Window->spCycleInterval->setValue(TfrmPalette::kMinInterval);
+    Window->btnPlay->click();
+    QCOMPARE(Window->btnPlay->text(), U("一時停止"));
+    QCOMPARE(Window->FrameTimer->interval(), TfrmPalette::kMinInterval);
+    QVERIFY(Window->FrameTimer->isActive());
+    QCOMPARE(Window->ShownFrame(), 1);  // the first frame at once
+    QTRY_VERIFY(Window->CycleStep() >= 3);
+    QTRY_VERIFY(Window->ShownFrame() == 4);
+    Window->btnPlay->click();
+    QCOMPARE(Window->btnPlay->text(), U("再生"));
+    QVERIFY(!Window->FrameTimer->isActive());
+    QVERIFY(!Window->CycleTimer->isActive());
+    const int64_t paused = Window->CycleStep();
+    QTest::qWait(3 * TfrmPalette::kMinInterval);
+    QCOMPARE(Window->CycleStep(), paused);
+    QVERIFY(Window->labelTiming->text().contains(U("実機")));
+  }
+
+  // The composite as an indexed PNG: Qt's reader gives back its indices and palette.
+  void exportsTheCompositeAsPng() {
+    BuildList();
+    OpenWindow();
+    const std::unique_ptr<T256BmpObject> reference = Reference();
+    AnswerWith(Path("start"));
+    Window->btnExportPng->click();
+    const QString file = Path("start.png");
+    QCOMPARE(Window->StatusBar->currentMessage(), file + U("に保存しました。"));
+    QImage read(file);
+    QCOMPARE(read.format(), QImage::Format_Indexed8);
+    QCOMPARE(read.size(), QSize(320, 400));
+    QCOMPARE(read.colorCount(), 256);
+    for (int i = 0; i < 256; ++i) QCOMPARE(read.color(i), ColorOf(reference->Colors[i]).rgb());
+    for (int y = 0; y < 400; ++y)
+      for (int x = 0; x < 320; ++x)
+        if (read.pixelIndex(x, y) != reference->Pixels[ScreenPixelIndex(x, y)]) QFAIL("index differs");
+  }
+
+  void exportsTheFramesAsPng() {
+    BuildList();
+    OpenWindow();
+    const std::unique_ptr<T256BmpObject> reference = Reference();
+    AnswerWith(Path("frame.png"));
+    Window->btnExportFrames->click();
+    for (int32_t bit : kFrameBits) {
+      QImage read(Path("frame") + QStringLiteral("-%1.png").arg(bit));
+      QCOMPARE(read.format(), QImage::Format_Indexed8);
+      QCOMPARE(read.size(), QSize(160, 200));
+      for (int i = 0; i < 256; ++i) QCOMPARE(read.color(i), ColorOf(reference->Colors[i]).rgb());
+      const TFrame frame = ExtractFrame(*reference, bit);
+      for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 160; ++x)
+          if (read.pixelIndex(x, y) != frame[static_cast<size_t>(y * 160 + x)]) QFAIL("index differs");
+    }
+    QVERIFY(!QFile::exists(Path("frame.png")));
+
+    // Frames already there are replaced only when the user agrees.
+    const QByteArray before = [&] {
+      QFile file(Path("frame-2.png"));
+      return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    ItemList->NewList();
+    ItemList->AddBmp(PictureA.toStdString());
+    for (QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+      uidriver::WhenModal([this, answer](QWidget* modal) {
+        QWidget* dialog = modal;
+        uidriver::AnswerFileDialog(modal, Path("frame"));
+        uidriver::WhenModal(
+            [answer](QWidget* box) {
+              auto* question = qobject_cast<QMessageBox*>(box);
+              QVERIFY(question);
+              QVERIFY(question->text().contains(QStringLiteral("frame-8.png")));
+              question->button(answer)->click();
+            },
+            dialog);
+      });
+      Window->btnExportFrames->click();
+      QFile file(Path("frame-2.png"));
+      QVERIFY(file.open(QIODevice::ReadOnly));
+      QCOMPARE(file.readAll() == before, answer == QMessageBox::No);
+    }
+  }
+
+  // The palette as a GIMP palette: 256 entries in index order, comments naming the rows.
+  void exportsTheGimpPalette() {
+    BuildList();
+    Form->edNumAnimColors->setText(QStringLiteral("7"));
+    OpenWindow();
+    const std::unique_ptr<T256BmpObject> reference = Reference();
+    AnswerWith(Path("colours"));
+    Window->btnExportGpl->click();
+    QFile file(Path("colours.gpl"));
+    QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.value(0), QStringLiteral("GIMP Palette"));
+    QVERIFY(lines.contains(U("# ｱﾆﾒｰｼｮﾝ色数 7: 249-255")));
+    QVERIFY(lines.contains(U("# 3 行目 244-248 b.bmp: ") + Window->View().Rows[2].Text.c_str()));
+    int entry = 0;
+    for (const QString& line : lines.mid(1)) {
+      if (line.startsWith('#') || line.startsWith(QStringLiteral("Name:")) ||
+          line.startsWith(QStringLiteral("Columns:")))
+        continue;
+      const QStringList fields = line.simplified().split(' ');
+      QVERIFY(fields.size() >= 4);
+      const QColor colour = ColorOf(reference->Colors[entry]);
+      QCOMPARE(QColor(fields[0].toInt(), fields[1].toInt(), fields[2].toInt()), colour);
+      QCOMPARE(fields[3].toInt(), entry);
+      ++entry;
+    }
+    QCOMPARE(entry, 256);
+  }
+};
+
+int main(int argc, char** argv) {
+  TApplication application(argc, argv);
+  InstallFontSubstitutions();
+  PaletteWindowTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "PaletteWindowTest.moc"

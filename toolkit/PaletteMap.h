@@ -1,0 +1,64 @@
+#pragma once
+// The 16 x 16 palette map: every entry's colour, entry i in column i % 16 of row
+// i / 16. Each row's range is outlined in the row's own hue, the free-entry row's
+// entries carry a ring, the first animated entry a marker, and entries that several
+// rows claim are hatched with the number of rows. Reports the entry under the pointer.
+#include <QColor>
+#include <QWidget>
+#include <array>
+#include <vector>
+
+#include "itemlist/PaletteLayout.h"
+#include "picture/Animation.h"
+#include "picture/IndexedPng.h"   // the map's geometry
+#include "toolkit/IndexedView.h"  // entry sets and colour values
+
+// The hue that outlines a list row's range in the map and marks it in the legend;
+// grey for the free-entry row. Rows are counted from the bottom, so that a row
+// keeps its hue when rows are added on top.
+QColor RangeHue(const TPaletteLayout& Layout, int Row);
+
+class TPaletteMap : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kCell = 20;  // pixels per entry, the grid line included
+  static constexpr int kSide = kMapColumns * kCell + 1;
+
+  explicit TPaletteMap(QWidget* parent = nullptr);
+
+  void SetColors(const TPalette& Colors);
+  // Takes the owners and claims of the entries; keeps no reference to Layout.
+  void SetLayout(const TPaletteLayout& Layout);
+  // The first animated entry; 256 or more for none.
+  void SetFirstAnim(int Index);
+  // Entries framed as the highlighted ones.
+  void SetHighlight(const TEntrySet& Entries);
+
+  QRect CellRect(int Index) const;
+  int IndexAt(QPoint At) const;  // -1 outside the cells
+  int FirstAnim() const { return FFirstAnim; }
+  const TEntrySet& Highlight() const { return FHighlight; }
+
+  QSize sizeHint() const override { return {kSide, kSide}; }
+
+ signals:
+  void EntryHovered(int Index);  // -1 when the pointer has left the cells
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+
+ private:
+  void Hover(int Index);
+  int OwnerOf(int Column, int Row) const;  // -1 outside the grid or unowned
+
+  TPalette FColors{};
+  std::array<TPaletteSlot, kPaletteEntries> FSlots{};
+  int FRestRow = -1;
+  std::vector<QColor> FHues;  // of every row
+  int FFirstAnim = kPaletteEntries;
+  TEntrySet FHighlight;
+  int FHovered = -1;
+};
