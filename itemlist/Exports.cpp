@@ -83,34 +83,32 @@ TExportFile PaletteMapExport(const T256BmpObject& Composite, const std::string& 
   return {Path, PaletteMapPng(Composite.Colors)};
 }
 
-bool TExportSave::Fail(const std::string& Path, int Error) {
-  FFailedPath = Path;
-  FErrno = Error;
-  FSaves.clear();  // removes the files written so far
-  return false;
-}
-
 bool TExportSave::Write(std::span<const TExportFile> Files) {
   for (const TExportFile& file : Files) {
-    if (file.Bytes.empty()) return Fail(file.Path, ENOMEM);
-    auto save = std::make_unique<TSafeSave>(file.Path);
+    TSafeSave& save = FSaves.Add(file.Path);
     const std::span<const uint8_t> parts[] = {file.Bytes};
-    if (!save->Write(parts)) return Fail(file.Path, save->Errno());
-    FSaves.push_back(std::move(save));
+    if (file.Bytes.empty()) return Fail(file.Path, ENOMEM);
+    if (!save.Write(parts)) return Fail(file.Path, save.Errno());
   }
   return true;
 }
 
 bool TExportSave::Commit() {
   if (FErrno != 0) return false;
-  for (auto& save : FSaves)
-    if (!save->Commit()) return Fail(save->Target(), save->Errno());
-  return true;
+  if (FSaves.Commit()) return true;
+  return Fail(FSaves.Failed()->Target(), FSaves.Failed()->Errno());
+}
+
+bool TExportSave::Fail(const std::string& Path, int Error) {
+  FFailedPath = Path;
+  FErrno = Error;
+  FSaves = TSafeSaveSet();  // removes the files written so far
+  return false;
 }
 
 std::string TExportSave::StatusText() const {
   if (FErrno != 0) return SaveResultText({false, FErrno}, FFailedPath);
   std::string names;
-  for (const auto& save : FSaves) names += (names.empty() ? "" : "、") + save->Target();
+  for (const auto& save : FSaves.Saves()) names += (names.empty() ? "" : "、") + save->Target();
   return SaveResultText({true, 0}, names);
 }

@@ -49,7 +49,7 @@ class TExportSave {
  private:
   bool Fail(const std::string& Path, int Error);
 
-  std::vector<std::unique_ptr<TSafeSave>> FSaves;
+  TSafeSaveSet FSaves;
   std::string FFailedPath;
   int FErrno = 0;
 };

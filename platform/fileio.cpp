@@ -5,6 +5,7 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -296,4 +297,22 @@ bool SaveFileSafely(const std::string& Target, TByteParts Parts, int& Errno) {
   const bool saved = save.Write(Parts) && save.Commit();
   Errno = save.Errno();
   return saved;
+}
+
+TSafeSave& TSafeSaveSet::Add(const std::string& Target) {
+  FSaves.push_back(std::make_unique<TSafeSave>(Target));
+  return *FSaves.back();
+}
+
+bool TSafeSaveSet::Commit() {
+  std::vector<TSafeSave*> order;
+  for (const auto& save : FSaves) order.push_back(save.get());
+  std::stable_partition(order.begin(), order.end(), [](const TSafeSave* save) { return save->InPlace(); });
+  for (TSafeSave* save : order) {
+    if (!save->Commit()) {
+      FFailed = save;
+      return false;
+    }
+  }
+  return true;
 }

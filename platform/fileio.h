@@ -5,6 +5,7 @@
 // damages an existing file.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -81,3 +82,24 @@ class TSafeSave {
 
 // Write and Commit in one.
 bool SaveFileSafely(const std::string& Target, TByteParts Parts, int& Errno);
+
+// Several safe saves put in place together: every file is written (Add, then its
+// Write) before any is committed, so that a failed write leaves every target as it
+// was. Commit puts the saves that write over their target (InPlace) in place first,
+// since those can still fail half way while the others are untouched.
+class TSafeSaveSet {
+ public:
+  // A new save of Target, to be written by the caller.
+  TSafeSave& Add(const std::string& Target);
+  // Commits every save; false at the first that fails (Failed()).
+  bool Commit();
+
+  // Every save in the order they were added.
+  const std::vector<std::unique_ptr<TSafeSave>>& Saves() const { return FSaves; }
+  // The save whose Commit failed, or nullptr.
+  const TSafeSave* Failed() const { return FFailed; }
+
+ private:
+  std::vector<std::unique_ptr<TSafeSave>> FSaves;
+  const TSafeSave* FFailed = nullptr;
+};

@@ -278,39 +278,27 @@ std::vector<std::string> Warnings(const TPaletteLayout& Layout, const std::vecto
   return warnings;
 }
 
-// A file written to its temporary, with the status text of its save.
-struct TPendingOutput {
-  std::unique_ptr<TSafeSave> Save;
-  std::string Name;
-};
-
 // A save that failed: the status text and, on a second line, the system's reason.
 void ReportSaveFailure(const std::string& Name, int Errno) {
   std::cerr << SaveResultText(TSaveResult{false, Errno}, Name) << "\n";
   if (Errno != 0) std::cerr << "理由: " << std::strerror(Errno) << "\n";
 }
 
-// Writes Composite into a temporary for Name; false after reporting the failure.
-bool WriteOutput(T256BmpObject& Composite, const std::string& Name, std::vector<TPendingOutput>& Pending) {
-  auto save = std::make_unique<TSafeSave>(Name);
-  if (!Composite.WriteTo(*save)) {
-    ReportSaveFailure(Name, save->Errno());
-    return false;
-  }
-  Pending.push_back({std::move(save), Name});
-  return true;
+// Writes Composite into a new save of Name; false after reporting the failure.
+bool WriteOutput(T256BmpObject& Composite, const std::string& Name, TSafeSaveSet& Outputs) {
+  TSafeSave& save = Outputs.Add(Name);
+  if (Composite.WriteTo(save)) return true;
+  ReportSaveFailure(Name, save.Errno());
+  return false;
 }
 
 // The same for an exported file made in memory.
-bool WriteOutput(const TExportFile& File, std::vector<TPendingOutput>& Pending) {
-  auto save = std::make_unique<TSafeSave>(File.Path);
+bool WriteOutput(const TExportFile& File, TSafeSaveSet& Outputs) {
+  TSafeSave& save = Outputs.Add(File.Path);
   const std::span<const uint8_t> parts[] = {File.Bytes};
-  if (File.Bytes.empty() || !save->Write(parts)) {
-    ReportSaveFailure(File.Path, save->Errno());
-    return false;
-  }
-  Pending.push_back({std::move(save), File.Path});
-  return true;
+  if (!File.Bytes.empty() && save.Write(parts)) return true;
+  ReportSaveFailure(File.Path, save.Errno());
+  return false;
 }
 
 // The exports the options ask for, made from the composition; false after saying
@@ -420,26 +408,19 @@ int main(int argc, char** argv) {
 
   // Every file is written to its temporary before any is put in place, so that a
   // failure leaves every file as it was.
-  std::vector<TPendingOutput> pending;
-  if (output && !WriteOutput(*result, *output, pending)) return kExitFailed;
-  if (options.Preview && !WriteOutput(*view.Composite, kPreviewFileName, pending)) return kExitFailed;
+  TSafeSaveSet outputs;
+  if (output && !WriteOutput(*result, *output, outputs)) return kExitFailed;
+  if (options.Preview && !WriteOutput(*view.Composite, kPreviewFileName, outputs)) return kExitFailed;
   if (options.Exports()) {
     std::vector<TExportFile> files;
     if (!MakeExports(view, options, typedAnimColors, files)) return kExitFailed;
     for (const TExportFile& file : files)
-      if (!WriteOutput(file, pending)) return kExitFailed;
+      if (!WriteOutput(file, outputs)) return kExitFailed;
   }
-  std::vector<std::string> statuses;
-  for (const TPendingOutput& p : pending) statuses.push_back(SaveResultText(TSaveResult{true, 0}, p.Name));
-  // A file written over in place can still fail half way; it goes first, while the
-  // others are untouched.
-  std::stable_partition(pending.begin(), pending.end(), [](const TPendingOutput& p) { return p.Save->InPlace(); });
-  for (TPendingOutput& p : pending) {
-    if (!p.Save->Commit()) {
-      ReportSaveFailure(p.Name, p.Save->Errno());
-      return kExitFailed;
-    }
+  if (!outputs.Commit()) {
+    ReportSaveFailure(outputs.Failed()->Target(), outputs.Failed()->Errno());
+    return kExitFailed;
   }
-  for (const std::string& status : statuses) std::cout << status << "\n";
+  for (const auto& save : outputs.Saves()) std::cout << SaveResultText(TSaveResult{true, 0}, save->Target()) << "\n";
   return StandardOutputFailed() ? kExitFailed : kExitOk;
 }

@@ -431,6 +431,36 @@ INSTANTIATE_TEST_SUITE_P(Moments, SaveKilled,
                          ::testing::Values(KillCase{"InsideTheWrite", false}, KillCase{"BeforeTheCommit", true}),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// --- several files saved as one ------------------------------------------------------
+
+// Nothing is put in place until every file of the set is written; a set that is
+// not committed leaves every target as it was and no temporary behind.
+TEST(SaveSetTest, PutsEveryFileInPlaceOnlyAtCommit) {
+  TempDir dir;
+  const std::vector<uint8_t> old(3000, 0x5A);
+  ASSERT_TRUE(testbmp::WriteFile(dir / "a.bmp", old));
+  const std::vector<uint8_t> bytes = {1, 2, 3};
+  const std::span<const uint8_t> parts[] = {bytes};
+  {
+    TSafeSaveSet set;
+    ASSERT_TRUE(set.Add(dir / "a.bmp").Write(parts));
+    EXPECT_FALSE(set.Add(dir / "missing/b.bmp").Write(parts));
+  }  // a failed write: the caller never commits
+  EXPECT_TRUE(testbmp::ReadFile(dir / "a.bmp") == old);
+  EXPECT_EQ(dir.List(), std::vector<std::string>{"a.bmp"});
+
+  TSafeSaveSet set;
+  ASSERT_TRUE(set.Add(dir / "a.bmp").Write(parts));
+  ASSERT_TRUE(set.Add(dir / "b.bmp").Write(parts));
+  EXPECT_TRUE(testbmp::ReadFile(dir / "a.bmp") == old);
+  EXPECT_EQ(dir.List(), std::vector<std::string>{"a.bmp"});
+  ASSERT_TRUE(set.Commit());
+  EXPECT_EQ(set.Failed(), nullptr);
+  EXPECT_TRUE(testbmp::ReadFile(dir / "a.bmp") == bytes);
+  EXPECT_TRUE(testbmp::ReadFile(dir / "b.bmp") == bytes);
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"a.bmp", "b.bmp"}));
+}
+
 // --- what this user may do ---------------------------------------------------------
 //
 // Run as an unprivileged user: a file this user may not write is never replaced,
