@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/wrap.h"
+
 std::vector<int> TPaletteLayout::Overlaps() const {
   std::vector<int> overlaps;
   for (int i = 0; i < kPaletteEntries; ++i)
@@ -16,8 +18,17 @@ std::vector<int> TPaletteLayout::RefusedRows() const {
   return rows;
 }
 
-bool TPaletteLayout::HasNegativeCount() const {
-  return std::any_of(Rows.begin(), Rows.end(), [](const TRowLayout& row) { return row.Count < 0; });
+std::vector<int> TPaletteLayout::NegativeRows() const {
+  std::vector<int> rows;
+  for (int i = 0; i < static_cast<int>(Rows.size()); ++i)
+    if (Rows[static_cast<size_t>(i)].Count < 0) rows.push_back(i);
+  return rows;
+}
+
+bool TPaletteLayout::Overfull() const { return RestRow >= 0 && Rows[static_cast<size_t>(RestRow)].Count < 0; }
+
+int32_t TPaletteLayout::RowsTotal() const {
+  return RestRow >= 0 ? WrapSub(kPaletteEntries, Rows[static_cast<size_t>(RestRow)].Count) : 0;
 }
 
 void TPaletteLayout::Claim(int Row) {

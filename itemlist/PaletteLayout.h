@@ -38,9 +38,15 @@ struct TPaletteLayout {
   std::vector<int> Overlaps() const;
   // The rows whose pictures the merge refused, top first.
   std::vector<int> RefusedRows() const;
-  // Whether a row's range ran outside the palette: a negative count, or an offset
-  // outside 0..255 or a range past 255, where the indices wrap round.
-  bool HasNegativeCount() const;
+  // The rows whose count is negative, top first: a gap typed below 0, or the
+  // free-entry row of an over-full list. Their ranges make the others wrap round
+  // the palette and overlap.
+  std::vector<int> NegativeRows() const;
+  // The rows other than the free-entry row need more than the 256 entries: the free
+  // row's count is negative.
+  bool Overfull() const;
+  // The entries the rows other than the free-entry row need (256 minus its count).
+  int32_t RowsTotal() const;
 
   // Records Row's range in Slots. Called for the rows in merge order, bottom row first.
   void Claim(int Row);

@@ -92,21 +92,21 @@ std::vector<TViewWarning> ViewWarnings(const TPaletteView& View, const TTypedAni
 
   const int overlaps = static_cast<int>(layout.Overlaps().size());
   bool overlapsTold = false;
-  if (layout.RestRow >= 0 && layout.Rows[static_cast<size_t>(layout.RestRow)].Count < 0) {
+  if (layout.Overfull()) {
     TViewWarning warning;
     warning.Code = TViewWarningCode::OverFull;
-    warning.Count = WrapSub(kPaletteEntries, layout.Rows[static_cast<size_t>(layout.RestRow)].Count);
+    warning.Count = layout.RowsTotal();
     warning.Overlaps = overlaps;
     warnings.push_back(warning);
     overlapsTold = true;
   }
-  for (int i = 0; i < static_cast<int>(layout.Rows.size()); ++i) {
-    if (i == layout.RestRow || layout.Rows[static_cast<size_t>(i)].Count >= 0) continue;
+  for (int row : layout.NegativeRows()) {
+    if (row == layout.RestRow) continue;
     TViewWarning warning;
     warning.Code = TViewWarningCode::NegativeCount;
     warning.Overlaps = overlapsTold ? 0 : overlaps;
     warnings.push_back(warning);
-    break;
+    break;  // one sentence for them all
   }
   for (int row : layout.RefusedRows()) {
     TViewWarning warning;

@@ -256,13 +256,11 @@ std::vector<std::string> Warnings(const TPaletteLayout& Layout, const std::vecto
                                   std::optional<int32_t> Typed) {
   std::vector<std::string> warnings;
   auto at = [&](int row) { return List + ":" + std::to_string(Lines[static_cast<size_t>(row)]) + ": "; };
-  for (int row = 0; row < static_cast<int>(Layout.Rows.size()); ++row) {
-    const int32_t count = Layout.Rows[static_cast<size_t>(row)].Count;
-    if (count >= 0) continue;
+  for (int row : Layout.NegativeRows()) {
     if (row == Layout.RestRow)
-      warnings.push_back("総使用色数 " + std::to_string(int64_t{kPaletteEntries} - count) + " が256を超えています");
+      warnings.push_back("総使用色数 " + std::to_string(Layout.RowsTotal()) + " が256を超えています");
     else
-      warnings.push_back(at(row) + "色数が負です (" + std::to_string(count) + ")");
+      warnings.push_back(at(row) + "色数が負です (" + std::to_string(Layout.Rows[static_cast<size_t>(row)].Count) + ")");
   }
   // Ranges overlap only where a count is negative (an over-full list leaves the free
   // row negative).

@@ -218,7 +218,8 @@ TEST_P(NegativeGapTest, SavedFile) {
   TPaletteLayout layout;
   List->Compose(layout);
   EXPECT_EQ(layout.RefusedRows(), c.Painted ? std::vector<int>{} : std::vector<int>{c.GapOnTop ? 1 : 0});
-  EXPECT_TRUE(layout.HasNegativeCount());
+  EXPECT_EQ(layout.NegativeRows(), std::vector<int>{c.GapOnTop ? 0 : 1});
+  EXPECT_FALSE(layout.Overfull());
 }
 
 INSTANTIATE_TEST_SUITE_P(Compose, NegativeGapTest,
@@ -258,7 +259,9 @@ TEST_F(ComposeTest, LayoutOfTheWorkedExample) {
   }
   EXPECT_TRUE(layout.Overlaps().empty());
   EXPECT_TRUE(layout.RefusedRows().empty());
-  EXPECT_FALSE(layout.HasNegativeCount());
+  EXPECT_TRUE(layout.NegativeRows().empty());
+  EXPECT_FALSE(layout.Overfull());
+  EXPECT_EQ(layout.RowsTotal(), 116);
 }
 
 // Over-full: the lower picture's range wraps round below 0 and the upper one's
@@ -268,7 +271,9 @@ TEST_F(ComposeTest, LayoutOfAnOverfullList) {
   AddMask1Picture("p1.bmp", 200);
   TPaletteLayout layout;
   List->Compose(layout);
-  EXPECT_TRUE(layout.HasNegativeCount());  // the free row holds -44
+  EXPECT_EQ(layout.NegativeRows(), std::vector<int>{2});  // the free row holds -44
+  EXPECT_TRUE(layout.Overfull());
+  EXPECT_EQ(layout.RowsTotal(), 300);
   std::vector<int> overlaps;
   for (int e = 212; e < 256; ++e) overlaps.push_back(e);
   EXPECT_EQ(layout.Overlaps(), overlaps);
