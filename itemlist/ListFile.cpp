@@ -1,12 +1,16 @@
 #include "itemlist/ListFile.h"
 
+#include <filesystem>
 #include <optional>
 
+#include "platform/fileext.h"
 #include "platform/strtoint.h"
 
 namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+constexpr std::string_view kAnimColorsWord = "anim-colors";
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
@@ -102,6 +106,7 @@ bool TListFile::Parse(std::string_view Text) {
   ErrorLine = 0;
   Error.clear();
   if (Text.substr(0, kUtf8Bom.size()) == kUtf8Bom) Text.remove_prefix(kUtf8Bom.size());
+  AnimColors.reset();
   bool hasFree = false;
   int lineNumber = 0;
   while (!Text.empty()) {
@@ -119,13 +124,18 @@ bool TListFile::Parse(std::string_view Text) {
         row = PictureRow(words);
       } else if (words[0] == "gap") {
         row = GapRow(words);
+      } else if (words[0] == kAnimColorsWord) {
+        if (words.size() != 2) throw TLineError{"anim-colors の後には数を1つだけ書きます"};
+        if (AnimColors) throw TLineError{"anim-colors は1回しか書けません"};
+        AnimColors = Number(words[1]);
+        continue;
       } else if (words[0] == "free") {
         if (words.size() > 1) throw TLineError{"free の後に余分な指定があります: " + words[1]};
         if (hasFree) throw TLineError{"free は1回しか書けません"};
         hasFree = true;
         row.Kind = TListRow::TKind::Free;
       } else {
-        throw TLineError{"行の種類が分かりません (picture, gap, free のどれか): " + words[0]};
+        throw TLineError{"行の種類が分かりません (picture, gap, free, anim-colors のどれか): " + words[0]};
       }
       row.Line = lineNumber;
       Rows.push_back(row);
@@ -136,4 +146,59 @@ bool TListFile::Parse(std::string_view Text) {
     }
   }
   return true;
+}
+
+namespace {
+
+bool NeedsQuotes(std::string_view Path) {
+  if (Path.empty() || Path.front() == '"') return true;
+  for (char c : Path)
+    if (IsBlank(c)) return true;
+  return false;
+}
+
+std::string PathWord(const std::string& Path) { return NeedsQuotes(Path) ? '"' + Path + '"' : Path; }
+
+}  // namespace
+
+std::string TListFile::Format() const {
+  std::string text = "# Mirelu list: one line per row, top row first\n";
+  if (AnimColors) text += std::string(kAnimColorsWord) + " " + std::to_string(*AnimColors) + "\n";
+  for (const TListRow& row : Rows) {
+    switch (row.Kind) {
+      case TListRow::TKind::Picture:
+        text += "picture " + PathWord(row.Path);
+        if (row.Transparent != kNoTransparent) text += " transparent=" + std::to_string(row.Transparent);
+        if (row.ShowMask != kMaskAll) text += " mask=" + std::to_string(row.ShowMask);
+        break;
+      case TListRow::TKind::Gap:
+        text += "gap " + std::to_string(row.NumColors);
+        break;
+      case TListRow::TKind::Free:
+        text += "free";
+        break;
+    }
+    if (row.Anim && row.Kind != TListRow::TKind::Free) text += " anim";
+    text += "\n";
+  }
+  return text;
+}
+
+bool ListPathWritable(std::string_view Path) {
+  if (!IsValidUtf8(Path) || Path.find('\n') != std::string_view::npos) return false;
+  return !NeedsQuotes(Path) || Path.find('"') == std::string_view::npos;
+}
+
+std::string ListPathFor(const std::string& Path, const std::string& Folder) {
+  if (Folder.empty() || !std::filesystem::path(Path).is_absolute()) return Path;
+  const std::filesystem::path picture = std::filesystem::path(Path).lexically_normal();
+  const std::filesystem::path relative = picture.lexically_relative(std::filesystem::path(Folder).lexically_normal());
+  if (relative.empty() || *relative.begin() == "..") return picture.string();
+  return relative.string();
+}
+
+std::string PathFromList(const std::string& ListPath, const std::string& Folder) {
+  const std::filesystem::path path(ListPath);
+  if (Folder.empty() || path.is_absolute()) return ListPath;
+  return (std::filesystem::path(Folder) / path).lexically_normal().string();
 }

@@ -1,13 +1,16 @@
 #pragma once
 // The composer's list file: UTF-8 text, one row per line, top row first.
 //
+//   anim-colors N
 //   picture PATH [transparent=N] [mask=N] [anim]
 //   gap [N] [anim]
 //   free
 //
 // Blank lines and lines whose first non-blank character is "#" are ignored. PATH
-// is written in double quotes when it holds blanks.
+// is written in double quotes when it holds blanks. "anim-colors" (at most once,
+// anywhere) is the animation count typed in the main window.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,7 +34,26 @@ class TListFile {
   // in ErrorLine and the reason (UTF-8) in Error.
   bool Parse(std::string_view Text);
 
+  // The text of the file: a comment, the "anim-colors" line when AnimColors is set,
+  // then one line per row, top row first. Settings left at their defaults (no
+  // transparent index, all four mask bits, still) are not written.
+  std::string Format() const;
+
   std::vector<TListRow> Rows;
+  std::optional<int32_t> AnimColors;
   int ErrorLine = 0;
   std::string Error;
 };
+
+// Whether Path can stand as a PATH word: UTF-8 without line breaks, and without a
+// double quote where it would have to be quoted (blanks, or a quote at its start).
+bool ListPathWritable(std::string_view Path);
+
+// The PATH that a list file in Folder writes for the picture Path: relative to
+// Folder when the picture lies below it, the absolute path otherwise. A relative
+// Path, or an empty Folder, leaves Path as it is.
+std::string ListPathFor(const std::string& Path, const std::string& Folder);
+
+// The picture that a PATH of a list file in Folder names: a relative PATH is taken
+// from Folder; with an empty Folder it stays as written (the current folder).
+std::string PathFromList(const std::string& ListPath, const std::string& Folder);

@@ -8,7 +8,8 @@ namespace {
 
 bool IsSeparatorOrDot(unsigned char c) { return c == '.' || c == '/' || c == '\\' || c == ':'; }
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+}  // namespace
+
 bool IsValidUtf8(std::string_view s) {
   size_t i = 0;
   while (i < s.size()) {
@@ -41,6 +42,8 @@ bool IsValidUtf8(std::string_view s) {
   }
   return true;
 }
+
+namespace {
 
 // The extension from the last dot after the last separator. In UTF-8 every byte of a
 // multi-byte character is 0x80 or above, so a plain byte scan never mistakes one for

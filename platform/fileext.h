@@ -12,5 +12,8 @@ std::string ExtractFileExt(std::string_view name);
 // The same scan over a name held as Shift-JIS bytes.
 std::string ExtractFileExtSjis(std::string_view sjisName);
 
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool IsValidUtf8(std::string_view s);
+
 // Case-insensitive for the ASCII letters a..z only.
 bool SameTextAscii(std::string_view a, std::string_view b);
