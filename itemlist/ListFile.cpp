@@ -135,7 +135,7 @@ bool TListFile::Parse(std::string_view Text) {
         hasFree = true;
         row.Kind = TListRow::TKind::Free;
       } else {
-        throw TLineError{"行の種類が分かりません (picture, gap, free, anim-colors のどれか): " + words[0]};
+        throw TLineError{"行の種類が分かりません (picture, gap, free のどれか): " + words[0]};
       }
       row.Line = lineNumber;
       Rows.push_back(row);

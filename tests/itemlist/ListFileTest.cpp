@@ -311,7 +311,7 @@ TEST_P(BadListFile, ChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     ListFile, BadListFile,
     ::testing::Values(
-        BadListCase{"syntax", "anim-colors 1\npicture a.bmp\nbogus\n", ":3: 行の種類が分かりません (picture, gap, free, anim-colors のどれか): bogus"},
+        BadListCase{"syntax", "anim-colors 1\npicture a.bmp\nbogus\n", ":3: 行の種類が分かりません (picture, gap, free のどれか): bogus"},
         BadListCase{"number", "gap x\n", ":1: 'x' は整数ではありません"},
         BadListCase{"missing picture", "picture a.bmp\n\npicture nothere.bmp\n",
                     ":3: {dir}/nothere.bmp: Error!!ファイルを読み込む事ができませんでした"},
