@@ -32,8 +32,9 @@ constexpr const char* kHelp = R"(使い方: mirelu-compose [--anim-colors TEXT] 
   -o FILE             合成して FILE に保存します (保存ボタンと同じ)。拡張子が .bmp
                       (大文字小文字は問いません) でなければ ".bmp" を付けます。
                       成功すると状態テキストを標準出力に出します。
-  --anim-colors TEXT  ｱﾆﾒｰｼｮﾝ色数の欄に入力するテキスト (既定 "0")。-o で画像行が
-                      あるときだけ整数に変換されます。
+  --anim-colors TEXT  ｱﾆﾒｰｼｮﾝ色数の欄に入力するテキスト (既定はリストの anim-colors
+                      の数、その行がなければ "0")。-o で画像行があるときだけ整数に
+                      変換されます。
   --preview           合成して現在のフォルダに preview.bmp を書きます (プレビュー
                       と同じ。画像行がなくても書き、ｱﾆﾒｰｼｮﾝ色数は読みません)。
   --rows              各行のテキストを上の行から1行ずつ UTF-8 で出力します。
@@ -42,6 +43,8 @@ constexpr const char* kHelp = R"(使い方: mirelu-compose [--anim-colors TEXT] 
   -o も --preview も --rows もなければ、リストを読んで確かめるだけです。
 
 リストファイル (UTF-8、1行に1行分、一番上の行が最初):
+  anim-colors N
+      ｱﾆﾒｰｼｮﾝ色数 (1回まで、どこに書いても同じ)。--anim-colors が優先します。
   picture PATH [transparent=N] [mask=N] [anim]
       画像の行。PATH に空白があれば "..." で囲みます。相対パスは現在のフォルダ
       から読み、行のファイル名は書いたとおりの PATH です。transparent= がなければ
@@ -71,7 +74,7 @@ constexpr const char* kHelp = R"(使い方: mirelu-compose [--anim-colors TEXT] 
 )";
 
 struct TOptions {
-  std::string AnimColors = "0";
+  std::optional<std::string> AnimColors;  // the list's anim-colors, else "0", when not given
   bool Rows = false;
   bool Sjis = false;
   bool Preview = false;
@@ -162,7 +165,7 @@ int main(int argc, char** argv) {
 
   TMemoryListBox listBox;
   TMemoryEdit numColors("0");
-  TMemoryEdit numAnimColors(options.AnimColors);
+  TMemoryEdit numAnimColors(options.AnimColors.value_or(file.AnimColors ? std::to_string(*file.AnimColors) : "0"));
   TMemoryImage image;
   TItemListObject list(listBox, numColors, numAnimColors, image);
   std::vector<TListFailure> failures = BuildList(list, file.Rows);
