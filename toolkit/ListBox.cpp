@@ -57,7 +57,10 @@ void TListBox::SetRow(QListWidgetItem* Row, const std::string& SjisText, TItemBa
   Row->setText(shown);
   Row->setData(kSjisRole, QByteArray::fromStdString(SjisText));
   Row->setData(kItemRole, QVariant::fromValue(reinterpret_cast<quintptr>(Item)));
-  Row->setSizeHint(QSize(fontMetrics().horizontalAdvance(shown) + 2 * kTextLeft, kRowHeight));
+  // The font is fixed-pitch with a full-width character two half-width cells wide,
+  // so the text is as wide as its Shift-JIS bytes; no need to lay it out here.
+  const int cell = fontMetrics().horizontalAdvance(QLatin1Char('0'));
+  Row->setSizeHint(QSize(static_cast<int>(SjisText.size()) * cell + 2 * kTextLeft, kRowHeight));
 }
 
 int TListBox::Count() const { return count(); }
