@@ -9,10 +9,11 @@ Writes the scalable SVG and the hicolor PNGs of every size from the same shapes:
 The PNGs are rendered here (8 x 8 samples a pixel), so no SVG renderer is needed.
 """
 import os
-import struct
-import zlib
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "toolkit", "resources"))
+from make_main_glyphs import write_png  # noqa: E402  the glyph script's PNG writer
 SIZES = [16, 24, 32, 48, 64, 128, 256]
 GRID = 32
 
@@ -82,24 +83,6 @@ def render(design, size, samples=8):
                             round(255 * covered / (samples * samples))))
         rows.append(row)
     return rows
-
-
-def write_png(path, rows):
-    raw = bytearray()
-    for row in rows:
-        raw.append(0)
-        for px in row:
-            raw.extend(px)
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", len(rows[0]), len(rows), 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(bytes(raw), 9))
-    png += chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(png)
 
 
 def svg(design):
