@@ -275,7 +275,6 @@ TOutputResult TItemListObject::SavePreview() {
 
 std::string TItemListObject::Preview() { return SavePreview().Status; }
 
-std::string BmpSaveName(const std::string& ChosenName) {
-  if (SameTextAscii(ExtractFileExt(ChosenName), ".bmp")) return ChosenName;
-  return ChosenName + ".bmp";
-}
+bool IsBmpName(const std::string& Name) { return SameTextAscii(ExtractFileExt(Name), ".bmp"); }
+
+std::string BmpSaveName(const std::string& ChosenName) { return IsBmpName(ChosenName) ? ChosenName : ChosenName + ".bmp"; }

@@ -4,10 +4,10 @@
 #include <QPalette>
 #include <QResizeEvent>
 #include <QShowEvent>
+#include <algorithm>
 #include <stdexcept>
 
 #include "itemlist/ListBuilder.h"
-#include "platform/fileext.h"
 #include "toolkit/Fonts.h"
 #include "toolkit/Glyphs.h"
 
@@ -62,10 +62,13 @@ void BlackText(QWidget* widget) {
   widget->setPalette(palette);
 }
 
-// The dialog in Slot, made on first use.
+// The dialog in Slot, made on first use. Suffix, when given, is added to a name
+// typed without an extension.
 TFileDialog* MadeOnFirstUse(TFileDialog*& Slot, QWidget* parent, const char* name, QFileDialog::AcceptMode mode,
-                            const char* filter) {
-  if (!Slot) Slot = new TFileDialog(parent, QString::fromLatin1(name), mode, QString::fromUtf8(filter));
+                            const char* filter, const char* suffix = nullptr) {
+  if (Slot) return Slot;
+  Slot = new TFileDialog(parent, QString::fromLatin1(name), mode, QString::fromUtf8(filter));
+  if (suffix) Slot->setDefaultSuffix(QString::fromLatin1(suffix));
   return Slot;
 }
 
@@ -74,17 +77,17 @@ TFileDialog* MadeOnFirstUse(TFileDialog*& Slot, QWidget* parent, const char* nam
 void RaiseOnce(const std::vector<std::exception_ptr>& Errors) {
   if (Errors.empty()) return;
   if (Errors.size() == 1) std::rethrow_exception(Errors.front());
-  std::string messages;
+  std::vector<std::string> messages;
   for (const std::exception_ptr& error : Errors) {
     try {
       std::rethrow_exception(error);
     } catch (const std::exception& e) {
-      if (messages.find(e.what()) != std::string::npos) continue;
-      if (!messages.empty()) messages += "\n";
-      messages += e.what();
+      if (std::find(messages.begin(), messages.end(), e.what()) == messages.end()) messages.push_back(e.what());
     }
   }
-  throw std::runtime_error(messages);
+  std::string text;
+  for (const std::string& message : messages) text += (text.empty() ? "" : "\n") + message;
+  throw std::runtime_error(text);
 }
 
 }  // namespace
@@ -208,7 +211,7 @@ bool TfrmMain::event(QEvent* event) {
   const bool handled = QWidget::event(event);
   // A window manager reports the frame when it has put the window on screen,
   // which Qt follows with a move.
-  if (event->type() == QEvent::Move || event->type() == QEvent::Expose) FitOuterSize();
+  if (event->type() == QEvent::Move) FitOuterSize();
   return handled;
 }
 
@@ -233,10 +236,7 @@ TFileDialog* TfrmMain::OpenListDialog() {
 }
 
 TFileDialog* TfrmMain::SaveListDialog() {
-  const bool made = FSaveListDialog != nullptr;
-  TFileDialog* dialog = MadeOnFirstUse(FSaveListDialog, this, "SaveListDialog", QFileDialog::AcceptSave, kListFilter);
-  if (!made) dialog->setDefaultSuffix(QString::fromLatin1(kListSuffix));
-  return dialog;
+  return MadeOnFirstUse(FSaveListDialog, this, "SaveListDialog", QFileDialog::AcceptSave, kListFilter, kListSuffix);
 }
 
 void TfrmMain::Status(const std::string& Text) { StatusBar->showMessage(QString::fromStdString(Text)); }
@@ -294,7 +294,7 @@ void TfrmMain::OpenFiles(const std::vector<std::string>& Files, bool Lists) {
   std::vector<std::exception_ptr> previewErrors;
   for (const std::string& file : Files) {
     std::exception_ptr previewError;
-    if (Lists && !SameTextAscii(ExtractFileExt(file), ".bmp")) {
+    if (Lists && !IsBmpName(file)) {
       TListFileResult opened = OpenListFile(*ItemList, file);
       Status(opened.Status);
       previewError = opened.PreviewError;

@@ -57,15 +57,10 @@ class TfrmMain : public QWidget {
   TImage* Image;
   QStatusBar* StatusBar;
   TDropAccept* DropAccept;
-  // The file dialogs are made when first used (OpenDialog() and the others below);
-  // until then these are nullptr.
-  TFileDialog* FOpenDialog = nullptr;
-  TFileDialog* FSaveDialog = nullptr;
-  TFileDialog* FOpenListDialog = nullptr;
-  TFileDialog* FSaveListDialog = nullptr;
   QAction* actOpenList;  // Ctrl+O
   QAction* actSaveList;  // Ctrl+S
 
+  // The file dialogs, each made when it is first used.
   TFileDialog* OpenDialog();      // pictures: "ビットマップ(*.BMP)"
   TFileDialog* SaveDialog();
   TFileDialog* OpenListDialog();  // list files
@@ -113,6 +108,10 @@ class TfrmMain : public QWidget {
   void FitOuterSize();
 
   TItemEditor* const FEditor;
+  TFileDialog* FOpenDialog = nullptr;
+  TFileDialog* FSaveDialog = nullptr;
+  TFileDialog* FOpenListDialog = nullptr;
+  TFileDialog* FSaveListDialog = nullptr;
   bool FShown = false;
   bool FOuterFitted = false;
 };
