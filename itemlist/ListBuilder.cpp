@@ -1,8 +1,18 @@
 #include "itemlist/ListBuilder.h"
 
-#include <algorithm>
+#include <filesystem>
+
+#include "platform/fileio.h"
+#include "platform/strtoint.h"
 
 namespace {
+
+// A list file of a few thousand rows is far smaller; anything bigger is no list.
+constexpr size_t kMaxListFileBytes = 16u << 20;
+
+constexpr const char* kCannotReadList = "リストファイルを読み込めません";
+constexpr const char* kListTooLarge = "リストファイルが大きすぎます";
+constexpr const char* kOpenedText = "を開きました。";
 
 // What the dialogs store on OK. The colour count box is read-only, so a picture's
 // count goes back unchanged.
@@ -17,42 +27,120 @@ void StoreSettings(TOfsItemObject& Gap, const TListRow& Row) {
   Gap.Anim = Row.Anim;
 }
 
+// "<list>:<line>: <text>", as compilers and the composer name a line.
+std::string LineText(const std::string& Path, int Line, const std::string& Text) {
+  return Path + ":" + std::to_string(Line) + ": " + Text;
+}
+
+TListFileResult Failed(std::string Status) {
+  TListFileResult result;
+  result.Status = std::move(Status);
+  return result;
+}
+
 }  // namespace
 
-std::vector<TListFailure> BuildList(TItemListObject& List, const std::vector<TListRow>& Rows) {
-  std::vector<TListFailure> failures;
-  // Rows listed below the free row's line; the free row starts as the last row.
-  int below = 0;
-  bool freeSeen = false;
-  for (auto row = Rows.rbegin(); row != Rows.rend(); ++row) {
-    if (row->Kind == TListRow::TKind::Free) {
-      freeSeen = true;
-      continue;
-    }
-    TItemBaseObject* added = nullptr;
-    if (row->Kind == TListRow::TKind::Picture) {
-      // A picture that fails its checks gets no row; its status is its error text.
-      TAddResult result = List.AddPicture(row->Path);
-      if (!result.Added()) {
-        failures.push_back({row->Line, result.Status});
-        continue;
+TListItems MakeListItems(const std::vector<TListRow>& Rows, const std::string& Folder, TItemEditor* Editor) {
+  TListItems made;
+  for (const TListRow& row : Rows) {
+    switch (row.Kind) {
+      case TListRow::TKind::Free:
+        made.Items.push_back(nullptr);
+        break;
+      case TListRow::TKind::Gap: {
+        auto gap = std::make_unique<TOfsItemObject>(Editor);
+        StoreSettings(*gap, row);
+        made.Items.push_back(std::move(gap));
+        break;
       }
-      StoreSettings(*result.Item, *row);
-      added = result.Item;
-    } else {
-      List.InsertGap();
-      auto* gap = dynamic_cast<TOfsItemObject*>(List.ListBox.Object(0));
-      StoreSettings(*gap, *row);
-      added = gap;
+      case TListRow::TKind::Picture: {
+        const std::string path = PathFromList(row.Path, Folder);
+        auto picture = std::make_unique<TBmpItemObject>(path, Editor);
+        if (!picture->IsValid()) {
+          made.Failures.push_back({row.Line, path, picture->Message});
+          break;
+        }
+        StoreSettings(*picture, row);
+        made.Items.push_back(std::move(picture));
+        break;
+      }
     }
-    List.Refresh(added);
-    if (!freeSeen) ++below;
   }
-  std::reverse(failures.begin(), failures.end());
+  return made;
+}
 
-  if (freeSeen && below > 0) {
-    List.SelectItem(List.ListBox.IndexOfObject(List.RestItem));
-    for (int i = 0; i < below; ++i) List.MoveUp();
+std::vector<TListFailure> BuildList(TItemListObject& List, const std::vector<TListRow>& Rows,
+                                    const std::string& Folder) {
+  TListItems made = MakeListItems(Rows, Folder, List.Editor);
+  if (made.Failures.empty()) List.ReplaceRows(std::move(made.Items));
+  return made.Failures;
+}
+
+std::vector<TListRow> ListRows(TItemListObject& List, const std::string& Folder) {
+  std::vector<TListRow> rows;
+  for (int i = 0; i < List.ListBox.Count(); ++i) {
+    TItemBaseObject* item = List.ListBox.Object(i);
+    TListRow row;
+    row.Line = i + 1;
+    if (item == List.RestItem) {
+      row.Kind = TListRow::TKind::Free;
+    } else if (auto* picture = dynamic_cast<TBmpItemObject*>(item)) {
+      row.Kind = TListRow::TKind::Picture;
+      row.Path = ListPathFor(picture->GetFileName(), Folder);
+      row.Transparent = picture->Bmp->Transparent;
+      row.ShowMask = picture->Bmp->ShowMask;
+      row.Anim = picture->Bmp->Anim;
+    } else if (auto* gap = dynamic_cast<TOfsItemObject*>(item)) {
+      row.Kind = TListRow::TKind::Gap;
+      row.NumColors = gap->NumColors;
+      row.Anim = gap->Anim;
+    }
+    rows.push_back(row);
   }
-  return failures;
+  return rows;
+}
+
+TListFileResult OpenListFile(TItemListObject& List, const std::string& Path) {
+  std::vector<uint8_t> bytes;
+  const TReadResult read = ReadFileBytes(Path, kMaxListFileBytes, bytes);
+  if (read.Status != TReadStatus::Read) return Failed(Path + ": " + kCannotReadList);
+  if (read.Cut) return Failed(Path + ": " + kListTooLarge);
+
+  TListFile file;
+  if (!file.Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
+    return Failed(LineText(Path, file.ErrorLine, file.Error));
+  TListItems made = MakeListItems(file.Rows, ListFolder(Path), List.Editor);
+  if (!made.Failures.empty()) {
+    const TListFailure& first = made.Failures.front();
+    std::string status = LineText(Path, first.Line, first.Path + ": " + first.Text);
+    if (made.Failures.size() > 1) status += " (ほかに" + std::to_string(made.Failures.size() - 1) + "件)";
+    return Failed(status);
+  }
+
+  // The count first, so that views told of the new rows see it too.
+  List.NumAnimColorsEdit.SetText(std::to_string(file.AnimColors.value_or(0)));
+  TListFileResult result;
+  result.PreviewError = List.ReplaceRows(std::move(made.Items));
+  result.Done = true;
+  result.Status = Path + kOpenedText;
+  return result;
+}
+
+TListFileResult SaveListFile(TItemListObject& List, const std::string& Path) {
+  TListFile file;
+  file.AnimColors = StrToInt(List.NumAnimColorsEdit.GetText());
+  file.Rows = ListRows(List, ListFolder(Path).empty() ? std::string(".") : ListFolder(Path));
+  for (const TListRow& row : file.Rows) {
+    if (row.Kind == TListRow::TKind::Picture && !ListPathWritable(row.Path))
+      return Failed("Error:" + row.Path + " はリストファイルに書けない名前です");
+  }
+  const std::string text = file.Format();
+  const std::span<const uint8_t> parts[] = {
+      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size())};
+  TSaveResult saved;
+  saved.Saved = SaveFileSafely(Path, parts, saved.Errno);
+  TListFileResult result;
+  result.Done = saved.Saved;
+  result.Status = SaveResultText(saved, Path);
+  return result;
 }

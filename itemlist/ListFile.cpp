@@ -1,13 +1,17 @@
 #include "itemlist/ListFile.h"
 
+#include <filesystem>
 #include <optional>
 
+#include "platform/fileext.h"
 #include "platform/sjis.h"
 #include "platform/strtoint.h"
 
 namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+constexpr std::string_view kAnimColorsWord = "anim-colors";
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
@@ -103,6 +107,7 @@ bool TListFile::Parse(std::string_view Text) {
   ErrorLine = 0;
   Error.clear();
   if (Text.substr(0, kUtf8Bom.size()) == kUtf8Bom) Text.remove_prefix(kUtf8Bom.size());
+  AnimColors.reset();
   bool hasFree = false;
   int lineNumber = 0;
   while (!Text.empty()) {
@@ -125,6 +130,11 @@ bool TListFile::Parse(std::string_view Text) {
         row = PictureRow(words);
       } else if (words[0] == "gap") {
         row = GapRow(words);
+      } else if (words[0] == kAnimColorsWord) {
+        if (words.size() != 2) throw TLineError{"anim-colors の後には数を1つだけ書きます"};
+        if (AnimColors) throw TLineError{"anim-colors は1回しか書けません"};
+        AnimColors = Number(words[1]);
+        continue;
       } else if (words[0] == "free") {
         if (words.size() > 1) throw TLineError{"free の後に余分な指定があります: " + words[1]};
         if (hasFree) throw TLineError{"free は1回しか書けません"};
@@ -144,10 +154,62 @@ bool TListFile::Parse(std::string_view Text) {
   return true;
 }
 
-void TListFile::RelativeTo(std::string_view ListPath) {
+namespace {
+
+bool NeedsQuotes(std::string_view Path) {
+  if (Path.empty() || Path.front() == '"') return true;
+  for (char c : Path)
+    if (IsBlank(c)) return true;
+  return false;
+}
+
+std::string PathWord(const std::string& Path) { return NeedsQuotes(Path) ? '"' + Path + '"' : Path; }
+
+}  // namespace
+
+std::string TListFile::Format() const {
+  std::string text = "# Mirelu list: one line per row, top row first\n";
+  if (AnimColors) text += std::string(kAnimColorsWord) + " " + std::to_string(*AnimColors) + "\n";
+  for (const TListRow& row : Rows) {
+    switch (row.Kind) {
+      case TListRow::TKind::Picture:
+        text += "picture " + PathWord(row.Path);
+        if (row.Transparent != kNoTransparent) text += " transparent=" + std::to_string(row.Transparent);
+        if (row.ShowMask != kMaskAll) text += " mask=" + std::to_string(row.ShowMask);
+        break;
+      case TListRow::TKind::Gap:
+        text += "gap " + std::to_string(row.NumColors);
+        break;
+      case TListRow::TKind::Free:
+        text += "free";
+        break;
+    }
+    if (row.Anim && row.Kind != TListRow::TKind::Free) text += " anim";
+    text += "\n";
+  }
+  return text;
+}
+
+bool ListPathWritable(std::string_view Path) {
+  if (!IsValidUtf8(Path) || Path.find('\n') != std::string_view::npos) return false;
+  return !NeedsQuotes(Path) || Path.find('"') == std::string_view::npos;
+}
+
+std::string ListFolder(std::string_view ListPath) {
   const size_t slash = ListPath.rfind('/');
-  if (slash == std::string_view::npos) return;
-  const std::string folder(ListPath.substr(0, slash + 1));
-  for (TListRow& row : Rows)
-    if (row.Kind == TListRow::TKind::Picture && !row.Path.empty() && row.Path.front() != '/') row.Path = folder + row.Path;
+  if (slash == std::string_view::npos) return std::string();
+  return slash == 0 ? std::string("/") : std::string(ListPath.substr(0, slash));
+}
+
+std::string ListPathFor(const std::string& Path, const std::string& Folder) {
+  if (Folder.empty()) return Path;
+  const std::filesystem::path picture = std::filesystem::absolute(Path).lexically_normal();
+  const std::filesystem::path relative = picture.lexically_relative(std::filesystem::absolute(Folder).lexically_normal());
+  if (relative.empty() || *relative.begin() == "..") return picture.string();
+  return relative.string();
+}
+
+std::string PathFromList(const std::string& ListPath, const std::string& Folder) {
+  if (Folder.empty() || ListPath.empty() || ListPath.front() == '/') return ListPath;
+  return Folder.back() == '/' ? Folder + ListPath : Folder + "/" + ListPath;
 }

@@ -1,14 +1,17 @@
 #pragma once
 // The composer's list file: UTF-8 text, one row per line, top row first.
 //
+//   anim-colors N
 //   picture PATH [transparent=N] [mask=N] [anim]
 //   gap [N] [anim]
 //   free
 //
 // Blank lines and lines whose first non-blank character is "#" are ignored. PATH
-// is written in double quotes when it holds blanks. A UTF-8 byte-order mark at the
-// start is skipped; a byte that is not UTF-8 is an error.
+// is written in double quotes when it holds blanks. "anim-colors" (at most once,
+// anywhere) is the animation count typed in the main window. A UTF-8 byte-order
+// mark at the start is skipped; a byte that is not UTF-8 is an error.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,11 +34,32 @@ class TListFile {
   // Reads Text into Rows. On the first malformed line: false, with its line number
   // in ErrorLine and the reason (UTF-8) in Error.
   bool Parse(std::string_view Text);
-  // Makes the relative picture paths relative to the folder of the list file
-  // ListPath, as playlists do; a list in the current folder leaves them as written.
-  void RelativeTo(std::string_view ListPath);
+
+  // The text of the file: a comment, the "anim-colors" line when AnimColors is set,
+  // then one line per row, top row first. Settings left at their defaults (no
+  // transparent index, all four mask bits, still) are not written.
+  std::string Format() const;
 
   std::vector<TListRow> Rows;
+  std::optional<int32_t> AnimColors;
   int ErrorLine = 0;
   std::string Error;
 };
+
+// Whether Path can stand as a PATH word: UTF-8 without line breaks, and without a
+// double quote where it would have to be quoted (blanks, or a quote at its start).
+bool ListPathWritable(std::string_view Path);
+
+// The folder of the list file ListPath as its path names it: what comes before its
+// last "/", or "" for a list in the current folder.
+std::string ListFolder(std::string_view ListPath);
+
+// The PATH that a list file in Folder writes for the picture Path: relative to
+// Folder when the picture lies below it, the absolute path otherwise (both taken
+// from the current folder when relative). An empty Folder leaves Path as it is.
+std::string ListPathFor(const std::string& Path, const std::string& Folder);
+
+// The picture that a PATH of a list file in Folder names, as playlists do: a
+// relative PATH is joined to Folder as written (no ".." is folded away, since a
+// folder may be a link); with an empty Folder it stays as written.
+std::string PathFromList(const std::string& ListPath, const std::string& Folder);

@@ -11,13 +11,29 @@ namespace {
 constexpr const char* kBmpLoadedText = "画像を読み込みました。";
 constexpr const char* kGapInsertedText = "隙間を挿入しました。";
 
-// A free-entry row of 256 entries as row 0, selected.
-void NewRestItem(TItemListObject& List) {
+// A free-entry row of 256 entries as row Index.
+void InsertRestItem(TItemListObject& List, int Index) {
   auto rest = std::make_unique<TOfsItemObject>();
   rest->NumColors = kPaletteEntries;
-  List.ListBox.Insert(0, rest->GetText(), rest.get());
+  List.ListBox.Insert(Index, rest->GetText(), rest.get());
   List.RestItem = rest.release();
+}
+
+// A free-entry row of 256 entries as row 0, selected.
+void NewRestItem(TItemListObject& List) {
+  InsertRestItem(List, 0);
   List.SelectItem(0);
+}
+
+// SelectItem, handing back an error of the preview image instead of raising it:
+// a file that the preview cannot show must not stop the command half way.
+std::exception_ptr SelectShowingLater(TItemListObject& List, int Index, std::span<const uint8_t> FileBytes = {}) {
+  try {
+    List.SelectItem(Index, FileBytes);
+  } catch (...) {
+    return std::current_exception();
+  }
+  return nullptr;
 }
 
 // Releases the item of every row, from the last row up; the rows stay.
@@ -52,19 +68,15 @@ void TItemListObject::NewList() {
 
 TAddResult TItemListObject::AddPicture(const std::string& FileName) {
   TAddResult result;
-  auto item = std::make_unique<TBmpItemObject>(FileName, Editor);
+  std::vector<uint8_t> bytes;
+  auto item = std::make_unique<TBmpItemObject>(FileName, bytes, Editor);
   if (!item->IsValid()) {
     result.Status = item->Message;
     return result;
   }
   ListBox.Insert(0, item->GetText(), item.get());
   result.Item = item.release();
-  // The row is in; a file that the preview cannot show must not stop the recount.
-  try {
-    SelectItem(0);
-  } catch (...) {
-    result.PreviewError = std::current_exception();
-  }
+  result.PreviewError = SelectShowingLater(*this, 0, bytes);
   Recalc();
   Changed();
   result.Status = kBmpLoadedText;
@@ -134,12 +146,36 @@ void TItemListObject::Changed() {
   if (OnChanged) OnChanged();
 }
 
+std::exception_ptr TItemListObject::ReplaceRows(std::vector<std::unique_ptr<TItemBaseObject>> Items) {
+  ReleaseItems(*this);
+  ListBox.Clear();
+  int restRow = static_cast<int>(Items.size());
+  for (size_t i = 0; i < Items.size(); ++i) {
+    if (!Items[i]) {
+      restRow = static_cast<int>(i);
+      continue;
+    }
+    ListBox.Insert(ListBox.Count(), Items[i]->GetText(), Items[i].get());
+    Items[i].release();
+  }
+  InsertRestItem(*this, restRow);
+  std::exception_ptr previewError = SelectShowingLater(*this, 0);
+  Recalc();
+  Changed();
+  return previewError;
+}
+
 void TItemListObject::ShowSelected() { SelectItem(ListBox.ItemIndex()); }
 
-void TItemListObject::SelectItem(int Index) {
+void TItemListObject::SelectItem(int Index, std::span<const uint8_t> FileBytes) {
   if (Index < 0) return;
   ListBox.SetItemIndex(Index);
-  if (auto* bmp = dynamic_cast<TBmpItemObject*>(ListBox.Object(Index))) Image.LoadFromFile(bmp->GetFileName());
+  auto* bmp = dynamic_cast<TBmpItemObject*>(ListBox.Object(Index));
+  if (!bmp) return;
+  if (FileBytes.empty())
+    Image.LoadFromFile(bmp->GetFileName());
+  else
+    Image.LoadFromBytes(FileBytes, bmp->GetFileName());
 }
 
 void TItemListObject::Recalc() {
@@ -239,7 +275,6 @@ TOutputResult TItemListObject::SavePreview() {
 
 std::string TItemListObject::Preview() { return SavePreview().Status; }
 
-std::string BmpSaveName(const std::string& ChosenName) {
-  if (SameTextAscii(ExtractFileExt(ChosenName), ".bmp")) return ChosenName;
-  return ChosenName + ".bmp";
-}
+bool IsBmpName(const std::string& Name) { return SameTextAscii(ExtractFileExt(Name), ".bmp"); }
+
+std::string BmpSaveName(const std::string& ChosenName) { return IsBmpName(ChosenName) ? ChosenName : ChosenName + ".bmp"; }

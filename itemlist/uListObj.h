@@ -5,7 +5,9 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "itemlist/PaletteLayout.h"
 #include "items/uItms.h"
@@ -44,6 +46,12 @@ class TPreviewImage {
  public:
   virtual ~TPreviewImage() = default;
   virtual void LoadFromFile(const std::string& FileName) = 0;
+  // Shows the BMP file FileName from Bytes, all that was read of it, with the same
+  // checks and errors as LoadFromFile but without reading the file again.
+  virtual void LoadFromBytes(std::span<const uint8_t> Bytes, const std::string& FileName) {
+    static_cast<void>(Bytes);
+    LoadFromFile(FileName);
+  }
 };
 
 // What adding a picture came to.
@@ -86,8 +94,15 @@ class TItemListObject {
   void EditItem();
   // Rewrites the row of Item, whose settings have changed, and recounts.
   void Refresh(TItemBaseObject* Item);
+  // Replaces every row by Items, top row first, releasing the old items; the one
+  // null entry becomes a new free-entry row (the last row when there is none). Row 0
+  // is selected and shown, then the list recounts; an error of the preview image
+  // comes back, as with AddPicture.
+  std::exception_ptr ReplaceRows(std::vector<std::unique_ptr<TItemBaseObject>> Items);
   void ShowSelected();
-  void SelectItem(int Index);
+  // Selects row Index and shows its picture; FileBytes, when given, are the bytes
+  // of the picture's file already read, shown without reading it again.
+  void SelectItem(int Index, std::span<const uint8_t> FileBytes = {});
   void Recalc();
 
   std::unique_ptr<T256BmpObject> Compose();
@@ -123,6 +138,9 @@ class TItemListObject {
 // Written by the preview command, without a folder: into the current folder.
 constexpr const char* kPreviewFileName = "preview.bmp";
 
-// The name a save writes to: the chosen name unchanged when its extension is
-// ".bmp" in any ASCII letter case, otherwise the name with ".bmp" appended.
+// Whether Name's extension is ".bmp" in any ASCII letter case.
+bool IsBmpName(const std::string& Name);
+
+// The name a save writes to: the chosen name unchanged when IsBmpName, otherwise
+// the name with ".bmp" appended.
 std::string BmpSaveName(const std::string& ChosenName);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "picture/u256bmp.h"
 
@@ -43,6 +44,8 @@ class TBmpItemObject : public TItemBaseObject {
  public:
   // Loads, checks and compacts FileName; IsValid tells whether that worked.
   explicit TBmpItemObject(const std::string& FileName, TItemEditor* Editor = nullptr);
+  // The same, handing back in FileBytes what was read of the file.
+  TBmpItemObject(const std::string& FileName, std::vector<uint8_t>& FileBytes, TItemEditor* Editor = nullptr);
 
   std::string GetText() override;
   void Edit() override;

@@ -126,9 +126,14 @@ T256BmpObject::T256BmpObject(const std::string& FileName) { LoadFromFile(FileNam
 bool T256BmpObject::LoadFromFile(const std::string& FileName) { return Load(FileName) == TLoadResult::Loaded; }
 
 TLoadResult T256BmpObject::Load(const std::string& FileName) {
+  std::vector<uint8_t> bytes;
+  return Load(FileName, bytes);
+}
+
+TLoadResult T256BmpObject::Load(const std::string& FileName, std::vector<uint8_t>& bytes) {
   Loaded = false;
   TLoadResult result = TLoadResult::CannotRead;
-  std::vector<uint8_t> bytes;
+  bytes.clear();
   if (!SameTextAscii(ExtractFileExt(FileName), ".bmp")) {
     result = TLoadResult::BadExtension;
   } else {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 constexpr int kBmpWidth = 320;
 constexpr int kBmpHeight = 400;
@@ -125,6 +126,9 @@ class T256BmpObject {
   bool LoadFromFile(const std::string& FileName);
   // The same, handing back what the load came to.
   TLoadResult Load(const std::string& FileName);
+  // The same, handing back in Bytes what was read of the file (nothing when the
+  // name was refused or the file could not be read), for a view that shows it.
+  TLoadResult Load(const std::string& FileName, std::vector<uint8_t>& Bytes);
   // Checks and compacts the bytes of a BMP file read from FileName, which has
   // passed the extension test: what a load does once the file has been read.
   TLoadResult LoadFromBytes(std::span<const uint8_t> Bytes, const std::string& FileName);

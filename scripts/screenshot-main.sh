@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Renders the main window with two pictures and a gap offscreen to a PNG file:
-#   scripts/screenshot-main.sh [build folder] [output file]
+# Renders the main window offscreen to PNG files: main.png (two pictures with long
+# names and a gap), menu.png (the list box's context menu) and dialog.png (the
+# Japanese open dialog):
+#   scripts/screenshot-main.sh [build folder] [output folder]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${1:-build}
-OUT=${2:-$BUILD/screenshots/main.png}
+OUT=${2:-$BUILD/screenshots}
 export QT_QPA_PLATFORM=offscreen
 cmake --build "$BUILD" --target screenshot_main -j"${JOBS:-2}" >/dev/null
-mkdir -p "$(dirname "$OUT")"
+mkdir -p "$OUT"
 "$BUILD/tests/ui_main/screenshot_main" "$OUT"
-echo "$OUT"
+ls "$OUT"/main.png "$OUT"/menu.png "$OUT"/dialog.png

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the plain build with all tests (core and windows,
-# offscreen), the same tests under AddressSanitizer and UndefinedBehaviorSanitizer,
-# and bounded runs of the fuzz targets (the BMP loader, the merge).
+# offscreen) and the checks of the installed desktop files, the same tests under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and bounded runs of the fuzz
+# targets (the BMP loader, the merge).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 JOBS=${JOBS:-$(nproc)}
@@ -14,6 +15,9 @@ echo "== plain build and tests"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$JOBS"
 ctest --test-dir build --output-on-failure -j"$JOBS" | tee "$LOGS/plain"
+
+echo "== desktop entry, metainfo, manual pages, icons"
+bash scripts/check-desktop.sh build
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DMIRELU_SANITIZE=ON -DMIRELU_BUILD_BENCH=OFF >/dev/null

@@ -10,6 +10,9 @@ class TApplication : public QApplication {
   Q_OBJECT
 
  public:
+  // Loads Qt's own Japanese translation and makes Japanese the default locale, so
+  // that the standard dialogs and buttons speak the window's language whatever the
+  // system's.
   TApplication(int& argc, char** argv);
 
   // The title: the executable's file name without its folder, cut at its first ".",

@@ -14,9 +14,16 @@ void TImage::LoadFromFile(const std::string& FileName) {
   QFile file(QFile::decodeName(QByteArray::fromStdString(FileName)));
   if (!file.open(QIODevice::ReadOnly))
     throw EFOpenError(QString::fromUtf8(kCannotOpen).arg(QString::fromStdString(FileName)).toStdString());
-  const QByteArray bytes = file.readAll();
+  Show(file.readAll());
+}
+
+void TImage::LoadFromBytes(std::span<const uint8_t> Bytes, const std::string&) {
+  Show(QByteArray::fromRawData(reinterpret_cast<const char*>(Bytes.data()), static_cast<qsizetype>(Bytes.size())));
+}
+
+void TImage::Show(const QByteArray& Bytes) {
   QImage picture;
-  if (!bytes.startsWith("BM") || !picture.loadFromData(bytes, "BMP")) throw EInvalidGraphic(kNotABitmap);
+  if (!Bytes.startsWith("BM") || !picture.loadFromData(Bytes, "BMP")) throw EInvalidGraphic(kNotABitmap);
   FPicture = picture;
   update();
 }

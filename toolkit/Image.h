@@ -26,11 +26,15 @@ class TImage : public QWidget, public TPreviewImage {
   explicit TImage(QWidget* parent = nullptr);
 
   void LoadFromFile(const std::string& FileName) override;
+  void LoadFromBytes(std::span<const uint8_t> Bytes, const std::string& FileName) override;
   const QImage& Picture() const { return FPicture; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  // Decodes and shows a whole BMP file; throws EInvalidGraphic when it is none.
+  void Show(const QByteArray& Bytes);
+
   QImage FPicture;
 };

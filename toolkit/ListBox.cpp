@@ -1,14 +1,45 @@
 #include "toolkit/ListBox.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
 
 namespace {
 constexpr int kSjisRole = Qt::UserRole;      // the row text as Shift-JIS bytes
 constexpr int kItemRole = Qt::UserRole + 1;  // the row's item
+constexpr int kTextLeft = 2;                 // pixels between the row's left edge and its text
+
+// Draws the row's background as the style does, then its text on the fixed baseline.
+class TRowDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem background = option;
+    initStyleOption(&background, index);
+    const QString text = background.text;
+    background.text.clear();
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
+
+    const bool selected = option.state & QStyle::State_Selected;
+    const QPalette::ColorGroup group = option.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+    painter->save();
+    painter->setClipRect(option.rect);
+    painter->setFont(option.font);
+    painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->drawText(QPoint(option.rect.left() + kTextLeft, option.rect.top() + TListBox::kBaseline), text);
+    painter->restore();
+  }
+};
+
 }  // namespace
 
 TListBox::TListBox(QWidget* parent) : QListWidget(parent) {
+  setItemDelegate(new TRowDelegate(this));
   setSelectionMode(QAbstractItemView::SingleSelection);
   setSortingEnabled(false);
   setUniformItemSizes(true);
@@ -26,7 +57,10 @@ void TListBox::SetRow(QListWidgetItem* Row, const std::string& SjisText, TItemBa
   Row->setText(shown);
   Row->setData(kSjisRole, QByteArray::fromStdString(SjisText));
   Row->setData(kItemRole, QVariant::fromValue(reinterpret_cast<quintptr>(Item)));
-  Row->setSizeHint(QSize(fontMetrics().horizontalAdvance(shown) + 4, kRowHeight));
+  // The font is fixed-pitch with a full-width character two half-width cells wide,
+  // so the text is as wide as its Shift-JIS bytes; no need to lay it out here.
+  const int cell = fontMetrics().horizontalAdvance(QLatin1Char('0'));
+  Row->setSizeHint(QSize(static_cast<int>(SjisText.size()) * cell + 2 * kTextLeft, kRowHeight));
 }
 
 int TListBox::Count() const { return count(); }
@@ -95,12 +129,26 @@ void TListBox::SetItemIndex(int Index) {
 }
 
 void TListBox::mousePressEvent(QMouseEvent* event) {
+  // Below the last row there is nothing to select, and the selection stays.
+  if (!itemAt(event->position().toPoint())) {
+    setFocus(Qt::MouseFocusReason);
+    event->accept();
+    return;
+  }
+  const int before = ItemIndex();
   QListWidget::mousePressEvent(event);
-  if (event->button() == Qt::LeftButton && itemAt(event->position().toPoint())) emit UserSelected();
+  // A left click shows its row even when it was selected already; a right click,
+  // which selects the row before its menu, only when it changed the selection.
+  if (event->button() == Qt::LeftButton || ItemIndex() != before) emit UserSelected();
 }
 
 // Dragging with the button held moves the selection along.
 void TListBox::mouseMoveEvent(QMouseEvent* event) {
+  // Dragged below the last row, the selection stays on the last row it reached.
+  if (!itemAt(event->position().toPoint())) {
+    event->accept();
+    return;
+  }
   const int before = ItemIndex();
   QListWidget::mouseMoveEvent(event);
   if (ItemIndex() != before) emit UserSelected();

@@ -1,7 +1,10 @@
 #pragma once
 // The main window's list box: rows each with a Shift-JIS text, shown decoded, and
 // an item. Selections the user makes by mouse or keyboard are reported through
-// UserSelected; selections made through SetItemIndex are not.
+// UserSelected; selections made through SetItemIndex are not. As the platform's
+// list box, a click below the last row keeps the selection, and every row is drawn
+// with its baseline where the font's descenders and underscores still fit the
+// 12-pixel row.
 #include <QListWidget>
 
 #include "itemlist/uListObj.h"
@@ -26,6 +29,9 @@ class TListBox : public QListWidget, public TListBoxRows {
 
   // Every row is this many pixels high.
   static constexpr int kRowHeight = 12;
+  // The text's baseline, from the row's top: ink from 10 pixels above it to 1 below
+  // (Latin capitals, kana and kanji above; "g", "j", "_" below) stays in the row.
+  static constexpr int kBaseline = 10;
 
  signals:
   void UserSelected();

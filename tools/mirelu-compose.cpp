@@ -47,8 +47,9 @@ LIST が "-" なら標準入力から読みます。
                       (大文字小文字は問いません) でなければ ".bmp" を付けます。
                       リストの画像と同じファイルには保存しません。
                       成功すると状態テキストを標準出力に出します。
-  --anim-colors=TEXT  ｱﾆﾒｰｼｮﾝ色数の欄に入力するテキスト (既定 "0")。-o で画像行が
-                      あるときだけ整数に変換されます。
+  --anim-colors=TEXT  ｱﾆﾒｰｼｮﾝ色数の欄に入力するテキスト (既定はリストの anim-colors
+                      の数、その行がなければ "0")。-o (と --gpl) で画像行があるとき
+                      だけ整数に変換されます。
   --preview           合成して現在のフォルダに preview.bmp を書きます (プレビュー
                       と同じ。画像行がなくても書き、ｱﾆﾒｰｼｮﾝ色数は読みません)。
   --png=FILE          合成した画像をそのままのパレットと番号で PNG (256色) に書きます。
@@ -69,6 +70,8 @@ LIST が "-" なら標準入力から読みます。
   も元のままです。
 
 リストファイル (UTF-8、1行に1行分、一番上の行が最初):
+  anim-colors N
+      ｱﾆﾒｰｼｮﾝ色数 (1回まで、どこに書いても同じ)。--anim-colors が優先します。
   picture PATH [transparent=N] [mask=N] [anim]
       画像の行。PATH に空白があれば "..." で囲みます。相対パスはリストファイルの
       あるフォルダから読みます (リストが現在のフォルダにあれば、行のファイル名は
@@ -105,7 +108,7 @@ LIST が "-" なら標準入力から読みます。
 )";
 
 struct TOptions {
-  std::optional<std::string> AnimColors;
+  std::optional<std::string> AnimColors;  // the list's anim-colors, else "0", when not given
   bool Rows = false;
   bool Sjis = false;
   bool Preview = false;
@@ -220,14 +223,15 @@ bool ReadList(const std::string& Path, std::string& Text) {
   return true;
 }
 
-// The picture of the list that Output names, after links are followed; nullptr when none.
-const TListRow* PictureAt(const std::string& Output, const std::vector<TListRow>& Rows) {
+// The picture of the list in Folder that Output names, after links are followed;
+// nullptr when none.
+const TListRow* PictureAt(const std::string& Output, const std::vector<TListRow>& Rows, const std::string& Folder) {
   struct stat out {};
   if (stat(Output.c_str(), &out) != 0) return nullptr;
   for (const TListRow& row : Rows) {
     struct stat picture {};
-    if (row.Kind == TListRow::TKind::Picture && stat(row.Path.c_str(), &picture) == 0 && picture.st_dev == out.st_dev &&
-        picture.st_ino == out.st_ino)
+    if (row.Kind == TListRow::TKind::Picture && stat(PathFromList(row.Path, Folder).c_str(), &picture) == 0 &&
+        picture.st_dev == out.st_dev && picture.st_ino == out.st_ino)
       return &row;
   }
   return nullptr;
@@ -345,25 +349,27 @@ int main(int argc, char** argv) {
     std::cerr << options.List << ":" << file.ErrorLine << ": " << file.Error << "\n";
     return kExitFailed;
   }
-  if (options.List != "-") file.RelativeTo(options.List);
+  // Relative picture paths are read from the list file's folder.
+  const std::string folder = options.List == "-" ? std::string() : ListFolder(options.List);
 
   // The text typed into the animation colour box.
-  const std::string typedAnimColors = options.AnimColors.value_or("0");
+  const std::string typedAnimColors =
+      options.AnimColors.value_or(file.AnimColors ? std::to_string(*file.AnimColors) : "0");
 
   TMemoryListBox listBox;
   TMemoryEdit numColors("0");
   TMemoryEdit numAnimColors(typedAnimColors);
   TMemoryImage image;
   TItemListObject list(listBox, numColors, numAnimColors, image);
-  std::vector<TListFailure> failures = BuildList(list, file.Rows);
+  std::vector<TListFailure> failures = BuildList(list, file.Rows, folder);
   for (const auto& failure : failures) std::cerr << options.List << ":" << failure.Line << ": " << failure.Text << "\n";
   if (!failures.empty()) return kExitFailed;
 
   const std::optional<std::string> output =
       options.Output ? std::optional<std::string>(BmpSaveName(*options.Output)) : std::nullopt;
   if (output) {
-    if (const TListRow* picture = PictureAt(*output, file.Rows)) {
-      std::cerr << options.List << ":" << picture->Line << ": " << *output << " はリストの画像 " << picture->Path
+    if (const TListRow* picture = PictureAt(*output, file.Rows, folder)) {
+      std::cerr << options.List << ":" << picture->Line << ": " << *output << " はリストの画像 " << PathFromList(picture->Path, folder)
                 << " と同じファイルです。上書きしません\n";
       return kExitFailed;
     }

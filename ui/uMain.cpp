@@ -1,10 +1,13 @@
 #include "ui/uMain.h"
 
-#include <QFile>
+#include <QMenu>
 #include <QPalette>
 #include <QResizeEvent>
 #include <QShowEvent>
+#include <algorithm>
+#include <stdexcept>
 
+#include "itemlist/ListBuilder.h"
 #include "toolkit/Fonts.h"
 #include "toolkit/Glyphs.h"
 #include "ui/uPalette.h"
@@ -16,6 +19,8 @@ namespace {
 
 const char* const kCaption = "起動4ｺﾏｱﾆﾒ作成支援 Mirelu Ver1.10";
 const char* const kBmpFilter = "ビットマップ(*.BMP)";
+const char* const kListFilter = "リストファイル (*.txt);;すべてのファイル (*)";
+const char* const kListSuffix = "txt";  // added to a list name typed without one
 
 template <typename Widget>
 Widget* Place(Widget* widget, const char* name, int x, int y, int width, int height) {
@@ -58,24 +63,32 @@ void BlackText(QWidget* widget) {
   widget->setPalette(palette);
 }
 
-QFileDialog* BmpFileDialog(QWidget* parent, const char* name, QFileDialog::AcceptMode mode) {
-  auto* dialog = new QFileDialog(parent);
-  dialog->setObjectName(QString::fromLatin1(name));
-  dialog->setOption(QFileDialog::DontUseNativeDialog);
-  dialog->setOption(QFileDialog::DontConfirmOverwrite);
-  dialog->setAcceptMode(mode);
-  // One file at a time; a name that does not exist may be typed.
-  dialog->setFileMode(QFileDialog::AnyFile);
-  dialog->setNameFilter(QString::fromUtf8(kBmpFilter));
-  return dialog;
+// The dialog in Slot, made on first use. Suffix, when given, is added to a name
+// typed without an extension.
+TFileDialog* MadeOnFirstUse(TFileDialog*& Slot, QWidget* parent, const char* name, QFileDialog::AcceptMode mode,
+                            const char* filter, const char* suffix = nullptr) {
+  if (Slot) return Slot;
+  Slot = new TFileDialog(parent, QString::fromLatin1(name), mode, QString::fromUtf8(filter));
+  if (suffix) Slot->setDefaultSuffix(QString::fromLatin1(suffix));
+  return Slot;
 }
 
-// The chosen file as the platform's file name, or empty when cancelled.
-std::string RunFileDialog(QFileDialog* dialog) {
-  if (dialog->exec() != QDialog::Accepted) return std::string();
-  const QStringList chosen = dialog->selectedFiles();
-  if (chosen.isEmpty()) return std::string();
-  return QFile::encodeName(chosen.first()).toStdString();
+// Raises the errors of the preview image gathered during one command, in one box:
+// the error itself when there is one, else their messages one to a line.
+void RaiseOnce(const std::vector<std::exception_ptr>& Errors) {
+  if (Errors.empty()) return;
+  if (Errors.size() == 1) std::rethrow_exception(Errors.front());
+  std::vector<std::string> messages;
+  for (const std::exception_ptr& error : Errors) {
+    try {
+      std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+      if (std::find(messages.begin(), messages.end(), e.what()) == messages.end()) messages.push_back(e.what());
+    }
+  }
+  std::string text;
+  for (const std::string& message : messages) text += (text.empty() ? "" : "\n") + message;
+  throw std::runtime_error(text);
 }
 
 }  // namespace
@@ -141,8 +154,24 @@ TfrmMain::TfrmMain(TItemEditor* Editor, QWidget* parent) : QWidget(parent), FEdi
   QWidget::setTabOrder(btnRemove, btnPlay);
   QWidget::setTabOrder(btnPlay, btnNew);
 
-  OpenDialog = BmpFileDialog(this, "OpenDialog", QFileDialog::AcceptOpen);
-  SaveDialog = BmpFileDialog(this, "SaveDialog", QFileDialog::AcceptSave);
+  actOpenList = new QAction(QString::fromUtf8("リストを開く(&L)..."), this);
+  actOpenList->setObjectName(QStringLiteral("actOpenList"));
+  actOpenList->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  actSaveList = new QAction(QString::fromUtf8("リストを保存(&S)..."), this);
+  actSaveList->setObjectName(QStringLiteral("actSaveList"));
+  actSaveList->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  addAction(actOpenList);
+  addAction(actSaveList);
+  connect(actOpenList, &QAction::triggered, this, &TfrmMain::OpenListClick);
+  connect(actSaveList, &QAction::triggered, this, &TfrmMain::SaveListClick);
+  mnuPalette = new QAction(QString::fromUtf8("パレットとアニメーション"), this);
+  mnuPalette->setObjectName(QStringLiteral("mnuPalette"));
+  mnuPalette->setShortcut(Qt::Key_F5);
+  mnuPalette->setShortcutVisibleInContextMenu(true);
+  addAction(mnuPalette);  // F5 anywhere in the window
+  connect(mnuPalette, &QAction::triggered, this, &TfrmMain::ShowPaletteWindow);
+  ListBox->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(ListBox, &QWidget::customContextMenuRequested, this, &TfrmMain::ListBoxContextPopup);
 
   connect(btnNew, &QAbstractButton::clicked, this, &TfrmMain::btnNewClick);
   connect(btnOpen, &QAbstractButton::clicked, this, &TfrmMain::btnOpenClick);
@@ -155,25 +184,6 @@ TfrmMain::TfrmMain(TItemEditor* Editor, QWidget* parent) : QWidget(parent), FEdi
   connect(btnPlay, &QAbstractButton::clicked, this, &TfrmMain::btnPlayClick);
   connect(ListBox, &TListBox::UserSelected, this, &TfrmMain::ListBoxClick);
   connect(ListBox, &TListBox::DoubleClicked, this, &TfrmMain::ListBoxDblClick);
-
-  // The list commands, and the palette window, from the list box's context menu.
-  ListMenu = new QMenu(this);
-  ListMenu->setObjectName(QStringLiteral("ListMenu"));
-  const std::pair<const char*, void (TfrmMain::*)()> commands[] = {
-      {"開く...", &TfrmMain::btnOpenClick},          {"区切り挿入", &TfrmMain::btnInsertClick},
-      {"アイテム上へ", &TfrmMain::btnUpClick},       {"アイテム下へ", &TfrmMain::btnDownClick},
-      {"アイテム削除", &TfrmMain::btnRemoveClick},   {"アイテム設定", &TfrmMain::btnPropertyClick}};
-  for (const auto& [caption, handler] : commands)
-    connect(ListMenu->addAction(QString::fromUtf8(caption)), &QAction::triggered, this, handler);
-  ListMenu->addSeparator();
-  QAction* palette = ListMenu->addAction(QString::fromUtf8("パレットとアニメーション"));
-  palette->setObjectName(QStringLiteral("mnuPalette"));
-  palette->setShortcut(Qt::Key_F5);
-  palette->setShortcutVisibleInContextMenu(true);
-  connect(palette, &QAction::triggered, this, &TfrmMain::ShowPaletteWindow);
-  addAction(palette);  // F5 anywhere in the window
-  ListBox->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(ListBox, &QWidget::customContextMenuRequested, this, &TfrmMain::ListBoxContextPopup);
 
   DropAccept = new TDropAccept(this);
   DropAccept->setObjectName(QStringLiteral("DropAccept"));
@@ -198,12 +208,42 @@ void TfrmMain::resizeEvent(QResizeEvent* event) {
 
 void TfrmMain::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  FitOuterSize();
   if (FShown) return;
   FShown = true;
-  // The outer size includes the window frame where the platform draws one.
-  const QSize frame = frameGeometry().size() - geometry().size();
-  if (!frame.isEmpty()) resize(kOuterWidth - frame.width(), kOuterHeight - frame.height());
   ListBox->setFocus();
+}
+
+bool TfrmMain::event(QEvent* event) {
+  const bool handled = QWidget::event(event);
+  // A window manager reports the frame when it has put the window on screen,
+  // which Qt follows with a move.
+  if (event->type() == QEvent::Move) FitOuterSize();
+  return handled;
+}
+
+void TfrmMain::FitOuterSize() {
+  if (FOuterFitted || !isVisible()) return;
+  const QSize frame = frameGeometry().size() - size();
+  if (frame == QSize(0, 0)) return;
+  FOuterFitted = true;
+  resize(kOuterWidth - frame.width(), kOuterHeight - frame.height());
+}
+
+TFileDialog* TfrmMain::OpenDialog() {
+  return MadeOnFirstUse(FOpenDialog, this, "OpenDialog", QFileDialog::AcceptOpen, kBmpFilter);
+}
+
+TFileDialog* TfrmMain::SaveDialog() {
+  return MadeOnFirstUse(FSaveDialog, this, "SaveDialog", QFileDialog::AcceptSave, kBmpFilter);
+}
+
+TFileDialog* TfrmMain::OpenListDialog() {
+  return MadeOnFirstUse(FOpenListDialog, this, "OpenListDialog", QFileDialog::AcceptOpen, kListFilter);
+}
+
+TFileDialog* TfrmMain::SaveListDialog() {
+  return MadeOnFirstUse(FSaveListDialog, this, "SaveListDialog", QFileDialog::AcceptSave, kListFilter, kListSuffix);
 }
 
 void TfrmMain::Status(const std::string& Text) { StatusBar->showMessage(QString::fromStdString(Text)); }
@@ -225,13 +265,13 @@ void TfrmMain::btnNewClick() {
 }
 
 void TfrmMain::btnOpenClick() {
-  const std::string fileName = RunFileDialog(OpenDialog);
+  const std::string fileName = OpenDialog()->Execute();
   if (fileName.empty()) return;
-  ShowAdded(ItemList->AddPicture(fileName));
+  OpenFiles({fileName}, false);
 }
 
 void TfrmMain::btnSaveAsClick() {
-  const std::string fileName = RunFileDialog(SaveDialog);
+  const std::string fileName = SaveDialog()->Execute();
   if (fileName.empty()) return;
   Status(ItemList->SaveAs(BmpSaveName(fileName)));
 }
@@ -256,7 +296,52 @@ void TfrmMain::btnPlayClick() { ItemList->Preview(); }
 
 void TfrmMain::DropAcceptDropped(TComponent*) {
   const int count = DropAccept->Count();
-  for (int index = 0; index < count; ++index) ShowAdded(ItemList->AddPicture(DropAccept->Files()[index]));
+  OpenFiles(std::vector<std::string>(DropAccept->Files().begin(), DropAccept->Files().begin() + count), false);
+}
+
+void TfrmMain::OpenFiles(const std::vector<std::string>& Files, bool Lists) {
+  std::vector<std::exception_ptr> previewErrors;
+  for (const std::string& file : Files) {
+    std::exception_ptr previewError;
+    if (Lists && !IsBmpName(file)) {
+      TListFileResult opened = OpenListFile(*ItemList, file);
+      Status(opened.Status);
+      previewError = opened.PreviewError;
+    } else {
+      TAddResult added = ItemList->AddPicture(file);
+      Status(added.Status);
+      previewError = added.PreviewError;
+    }
+    if (previewError) previewErrors.push_back(previewError);
+  }
+  RaiseOnce(previewErrors);
+}
+
+void TfrmMain::OpenListClick() {
+  const std::string fileName = OpenListDialog()->Execute();
+  if (!fileName.empty()) OpenFiles({fileName}, true);
+}
+
+void TfrmMain::SaveListClick() {
+  const std::string fileName = SaveListDialog()->Execute();
+  if (!fileName.empty()) Status(SaveListFile(*ItemList, fileName).Status);
+}
+
+void TfrmMain::BuildListMenu(QMenu& Menu) {
+  Menu.addAction(QString::fromUtf8("新規(&N)"), this, &TfrmMain::btnNewClick);
+  Menu.addAction(QString::fromUtf8("画像を開く(&O)..."), this, &TfrmMain::btnOpenClick);
+  Menu.addAction(QString::fromUtf8("BMPに保存(&A)..."), this, &TfrmMain::btnSaveAsClick);
+  Menu.addSeparator();
+  Menu.addAction(QString::fromUtf8("アイテム上へ(&U)"), this, &TfrmMain::btnUpClick);
+  Menu.addAction(QString::fromUtf8("アイテム下へ(&D)"), this, &TfrmMain::btnDownClick);
+  Menu.addAction(QString::fromUtf8("区切り挿入(&I)"), this, &TfrmMain::btnInsertClick);
+  Menu.addAction(QString::fromUtf8("アイテム削除(&R)"), this, &TfrmMain::btnRemoveClick);
+  Menu.addAction(QString::fromUtf8("アイテム設定(&P)"), this, &TfrmMain::btnPropertyClick);
+  Menu.addSeparator();
+  Menu.addAction(actOpenList);
+  Menu.addAction(actSaveList);
+  Menu.addSeparator();
+  Menu.addAction(mnuPalette);
 }
 
 void TfrmMain::ShowPaletteWindow() {
@@ -266,9 +351,9 @@ void TfrmMain::ShowPaletteWindow() {
   frmPalette->activateWindow();
 }
 
-void TfrmMain::ListBoxContextPopup(const QPoint& Pos) { ListMenu->exec(ListBox->viewport()->mapToGlobal(Pos)); }
-
-void TfrmMain::ShowAdded(const TAddResult& Result) {
-  Status(Result.Status);
-  if (Result.PreviewError) std::rethrow_exception(Result.PreviewError);
+void TfrmMain::ListBoxContextPopup(const QPoint& At) {
+  QMenu menu(this);
+  menu.setObjectName(QStringLiteral("ListMenu"));
+  BuildListMenu(menu);
+  menu.exec(ListBox->viewport()->mapToGlobal(At));
 }

@@ -1,19 +1,21 @@
 #pragma once
 // The main window: the item list on the left, the command buttons, the two colour
 // counts and the preview on the right, the status bar along the bottom. Every
-// command is one call into ItemList.
-#include <QFileDialog>
+// command is one call into ItemList. The list box's context menu offers the list
+// commands and the list files, which Ctrl+O and Ctrl+S open and save too.
+#include <QAction>
 #include <QFrame>
 #include <QLabel>
-#include <QMenu>
 #include <QStatusBar>
 #include <QWidget>
 #include <string>
+#include <vector>
 
 #include "dropacc/DropAcc.h"
 #include "itemlist/uListObj.h"
 #include "toolkit/BitButton.h"
 #include "toolkit/Edit.h"
+#include "toolkit/FileDialog.h"
 #include "toolkit/Image.h"
 #include "toolkit/ListBox.h"
 #include "toolkit/UpDown.h"
@@ -55,9 +57,24 @@ class TfrmMain : public QWidget {
   TImage* Image;
   QStatusBar* StatusBar;
   TDropAccept* DropAccept;
-  QFileDialog* OpenDialog;
-  QFileDialog* SaveDialog;
-  QMenu* ListMenu;  // the list box's context menu
+  QAction* actOpenList;  // Ctrl+O
+  QAction* actSaveList;  // Ctrl+S
+  QAction* mnuPalette;   // F5: the window "パレットとアニメーション"
+
+  // The file dialogs, each made when it is first used.
+  TFileDialog* OpenDialog();      // pictures: "ビットマップ(*.BMP)"
+  TFileDialog* SaveDialog();
+  TFileDialog* OpenListDialog();  // list files
+  TFileDialog* SaveListDialog();
+
+  // The entries of the list box's context menu.
+  void BuildListMenu(QMenu& Menu);
+
+  // Offers every file in order as a drop does: each as a picture with its status
+  // text; with Lists, a file whose name does not end in ".bmp" is opened as a list
+  // file instead. The files after one that the preview image cannot show are still
+  // offered; the preview's error is raised once, after the last file.
+  void OpenFiles(const std::vector<std::string>& Files, bool Lists);
 
  public slots:
   // Puts Text (UTF-8) into the status bar, replacing what was there.
@@ -77,20 +94,29 @@ class TfrmMain : public QWidget {
   void ListBoxClick();
   void btnPlayClick();
   void DropAcceptDropped(TComponent* Sender);
+  void OpenListClick();
+  void SaveListClick();
   // F5 and the list box's context menu: the window "パレットとアニメーション".
   void ShowPaletteWindow();
-  void ListBoxContextPopup(const QPoint& Pos);
+  void ListBoxContextPopup(const QPoint& At);
 
  protected:
+  bool event(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
-  // Shows the status text of an added picture, then raises the preview's error.
-  void ShowAdded(const TAddResult& Result);
+  // Makes the outer size 597 x 452 once the window frame's size is known, which
+  // under a window manager is only after the window was shown.
+  void FitOuterSize();
 
   TItemEditor* const FEditor;
+  TFileDialog* FOpenDialog = nullptr;
+  TFileDialog* FSaveDialog = nullptr;
+  TFileDialog* FOpenListDialog = nullptr;
+  TFileDialog* FSaveListDialog = nullptr;
   bool FShown = false;
+  bool FOuterFitted = false;
 };
 
 // The main window and the program's one item list.

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
@@ -96,6 +97,20 @@ inline void WhenModal(std::function<void(QWidget*)> Act, QWidget* Except = nullp
         return modal && modal != Except && modal->isVisible() ? modal : nullptr;
       },
       std::move(Act), false);
+}
+
+// Runs Act with the next popup menu as soon as it is shown; Act must close it
+// (by triggering an entry, or closing it). Gives up quietly like WhenModal.
+inline void WhenPopup(std::function<void(QMenu*)> Act) {
+  detail::Schedule([]() -> QWidget* { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); },
+                   [Act = std::move(Act)](QWidget* menu) { Act(static_cast<QMenu*>(menu)); }, false);
+}
+
+// The entry of Menu whose text is Text; nullptr when there is none.
+inline QAction* MenuEntry(QMenu* Menu, const QString& Text) {
+  for (QAction* action : Menu->actions())
+    if (action->text() == Text) return action;
+  return nullptr;
 }
 
 // Runs Step once Dialog is visible and active; the step must close it. A dialog

@@ -215,6 +215,27 @@ TEST_F(ComposeToolTest, SaveNameGetsBmpAppended) {
   EXPECT_FALSE(Exists("R.BMP.bmp"));
 }
 
+// The list's anim-colors line stands in for --anim-colors; the option wins.
+TEST_F(ComposeToolTest, TheListsAnimationCountUnlessTheOptionIsGiven) {
+  WriteColors("p.bmp", 5);
+  WriteText("list.txt", "picture p.bmp\nanim-colors 16\n");
+  WriteText("none.txt", "picture p.bmp\n");
+  struct {
+    std::vector<std::string> Args;
+    int Important;  // byte 50: 256 minus the count
+  } cases[] = {{{"-o", "list.bmp", "list.txt"}, 240},
+               {{"--anim-colors", "4", "-o", "option.bmp", "list.txt"}, 252},
+               {{"-o", "none.bmp", "none.txt"}, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Args[c.Args.size() - 2]);
+    RunResult r = Run(c.Args);
+    EXPECT_EQ(r.Exit, 0) << r.Err;
+    const std::vector<uint8_t> written = testbmp::ReadFile(c.Args[c.Args.size() - 2]);
+    ASSERT_EQ(written.size(), 129078u);
+    EXPECT_EQ(written[50], c.Important);
+  }
+}
+
 TEST_F(ComposeToolTest, GapsOnlyPreviewIsBlack) {
   WriteText("list.txt", "gap 3 anim\nfree\n");
   RunResult r = Run({"--preview", "list.txt"});

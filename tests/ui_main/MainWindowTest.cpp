@@ -8,6 +8,7 @@
 
 #include "items/uItms.h"
 #include "tests/common/UiDriver.h"
+#include "toolkit/Application.h"
 #include "ui/uMain.h"
 
 namespace {
@@ -510,17 +511,98 @@ class MainWindowTest : public QObject {
     QCOMPARE(Form->DropAccept->Files(), std::vector<std::string>{PictureC.toStdString()});
   }
 
-  void dropOfAFileThePreviewCannotShow() {
+  // The files after one that the preview cannot show are still added; the error
+  // box comes once, after the last file, whatever the number of such files.
+  void dropOfFilesThePreviewCannotShow_data() {
+    QTest::addColumn<QStringList>("dropped");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("total");
+    QTest::newRow("one in the middle") << QStringList{"a.bmp", "nomagic.bmp", "b.bmp"}
+                                       << QStringList{"b", "nomagic", "a", "free"} << "6";
+    QTest::newRow("two") << QStringList{"nomagic.bmp", "c.bmp", "nomagic.bmp"}
+                         << QStringList{"nomagic", "c", "nomagic", "free"} << "3";
+  }
+  void dropOfFilesThePreviewCannotShow() {
+    QFETCH(QStringList, dropped);
+    QFETCH(QStringList, rows);
+    QFETCH(QString, total);
+    QStringList paths;
+    for (const QString& name : dropped) paths << QDir(Dir.path()).filePath(name);
+    int boxes = 0;
+    const QMetaObject::Connection counting =
+        connect(Application(), &TApplication::ExceptionShown, this, [&boxes] { ++boxes; });
     uidriver::TBoxSeen seen;
-    uidriver::WhenModal([&seen](QWidget* box) { uidriver::ReadAndCloseBox(box, seen); });
-    QVERIFY(uidriver::DropFiles(Form, {PictureA, NoMagicFile}));
+    QStringList rowsWhenShown;
+    uidriver::WhenModal([&](QWidget* box) {
+      rowsWhenShown = Rows();
+      uidriver::ReadAndCloseBox(box, seen);
+    });
+    QVERIFY(uidriver::DropFiles(Form, paths));
     QTRY_VERIFY(seen.Shown);
     QCOMPARE(seen.Text, U("ビットマップ イメージが有効ではありません"));
-    QCOMPARE(Rows(), (QStringList{"nomagic", "a", "free"}));
-    QCOMPARE(Form->edNumColors->text(), QStringLiteral("4"));
+    QCOMPARE(rowsWhenShown, rows);
+    QCOMPARE(Rows(), rows);
+    QCOMPARE(Form->edNumColors->text(), total);
+    QCOMPARE(Status(), U("画像を読み込みました。"));
+    QTest::qWait(50);
+    disconnect(counting);
+    QCOMPARE(boxes, 1);
     // The acceptor goes on working.
     QVERIFY(uidriver::DropFiles(Form, {PictureB}));
-    QTRY_COMPARE(Rows(), (QStringList{"b", "nomagic", "a", "free"}));
+    QTRY_COMPARE(Rows().first(), QStringLiteral("b"));
+  }
+
+  // Rows are 12 pixels high, yet underscores and descenders stay inside them.
+  void rowsShowUnderscoresAndDescenders() {
+    const QString name = uidriver::WritePicture(Dir.path(), "gyp_jq.bmp", {1});
+    AddPictures({name});
+    Form->ListBox->SetItemIndex(-1);
+    const QRect row = Form->ListBox->visualItemRect(Form->ListBox->item(0));
+    QCOMPARE(row.height(), 12);
+    const QImage shown = Form->ListBox->viewport()->grab().toImage();
+    auto darkOnLine = [&](int y) {
+      int dark = 0;
+      for (int x = row.left(); x <= row.right(); ++x) dark += qGray(shown.pixel(x, y)) < 128;
+      return dark;
+    };
+    // The underscore is the lowest ink of the row: a run of dark pixels on one of
+    // its last two lines.
+    QVERIFY2(darkOnLine(row.bottom() - 1) + darkOnLine(row.bottom()) >= 4, "the underscore is cut off");
+    // The tops of the kanji (色数, 透明色) reach the row's first line.
+    QVERIFY2(darkOnLine(row.top()) > 0, "the tops of the characters are cut off");
+  }
+
+  // As the platform's list box, a click below the last row keeps the selection,
+  // and the commands go on working on it.
+  void clickBelowTheRowsKeepsTheSelection_data() {
+    QTest::addColumn<int>("button");
+    QTest::newRow("left") << int(Qt::LeftButton);
+    QTest::newRow("right") << int(Qt::RightButton);
+  }
+  void clickBelowTheRowsKeepsTheSelection() {
+    QFETCH(int, button);
+    AddPictures({PictureA, PictureB});
+    QTest::mouseClick(Form->ListBox->viewport(), Qt::LeftButton, {}, RowCentre(1));
+    QCOMPARE(Form->ListBox->ItemIndex(), 1);
+    const QPoint blank(20, Form->ListBox->viewport()->height() - 10);
+    QVERIFY(!Form->ListBox->itemAt(blank));
+    QTest::mouseClick(Form->ListBox->viewport(), Qt::MouseButton(button), {}, blank);
+    QCOMPARE(Form->ListBox->ItemIndex(), 1);
+    // A drag from a row down below the rows leaves the row selected.
+    QTest::mousePress(Form->ListBox->viewport(), Qt::LeftButton, {}, RowCentre(0));
+    QTest::mouseMove(Form->ListBox->viewport(), blank);
+    QTest::mouseRelease(Form->ListBox->viewport(), Qt::LeftButton, {}, blank);
+    QCOMPARE(Form->ListBox->ItemIndex(), 0);
+    QTest::mouseClick(Form->btnRemove, Qt::LeftButton);
+    QCOMPARE(Rows(), (QStringList{"a", "free"}));
+  }
+
+  // A right click selects the row under it and shows its picture, as a left one.
+  void rightClickSelectsAndShowsTheRow() {
+    AddPictures({PictureA, PictureB});
+    QTest::mouseClick(Form->ListBox->viewport(), Qt::RightButton, {}, RowCentre(1));
+    QCOMPARE(Form->ListBox->ItemIndex(), 1);
+    QCOMPARE(Form->Image->Picture().pixelColor(0, 0), uidriver::CyclingColor(1));
   }
 
   // The file manager hands a drop to the deepest widget under the pointer that takes

@@ -1,13 +1,18 @@
-// Renders the main window with two pictures and a gap to a PNG file:
-//   screenshot_main <out.png>
+// Renders the main window offscreen to PNG files in a folder:
+//   screenshot_main <folder>
+// main.png: two pictures with long names (underscores, descenders) and a gap;
+// menu.png: the same with the list box's context menu open on the second row;
+// dialog.png: the Japanese open dialog in the pictures' folder.
 #include <QDir>
+#include <QMenu>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 
+#include "tests/common/TestBmp.h"
 #include "toolkit/Application.h"
 #include "toolkit/Fonts.h"
-#include "tests/common/TestBmp.h"
 #include "ui/uMain.h"
 
 namespace {
@@ -32,24 +37,49 @@ std::string WriteBands(const QString& folder, const char* name, int colors, uint
   return path;
 }
 
+// The window with Popup drawn over it where it stands on the screen.
+QPixmap WithPopup(QWidget& window, QWidget& popup) {
+  QPixmap shot = window.grab();
+  QPainter painter(&shot);
+  painter.drawPixmap(window.mapFromGlobal(popup.mapToGlobal(QPoint(0, 0))), popup.grab());
+  return shot;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   TApplication application(argc, argv);
   if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <out.png>\n", argv[0]);
+    std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
     return 2;
   }
+  const QDir out(QString::fromLocal8Bit(argv[1]));
   InstallFontSubstitutions();
   QTemporaryDir folder;
   TfrmMain form;
   frmMain = &form;
   form.show();
-  ItemList->AddBmp(WriteBands(folder.path(), "sunset.bmp", 40, 255, 60));
+  ItemList->AddBmp(WriteBands(folder.path(), "gyp_sunset_background_layer.bmp", 40, 255, 60));
   form.Status(ItemList->InsertGap());
-  form.Status(ItemList->AddBmp(WriteBands(folder.path(), "sea.bmp", 24, 20, 255)));
+  form.Status(ItemList->AddBmp(WriteBands(folder.path(), "quay_jetty_sprite_up.bmp", 24, 20, 255)));
+
+  bool saved = true;
+  QMenu menu(&form);
   QTimer::singleShot(100, [&] {
-    const bool saved = form.grab().save(QString::fromLocal8Bit(argv[1]));
+    saved &= form.grab().save(out.filePath(QStringLiteral("main.png")));
+    form.BuildListMenu(menu);
+    const QRect row = form.ListBox->visualItemRect(form.ListBox->item(1));
+    menu.popup(form.ListBox->viewport()->mapToGlobal(row.center()));
+  });
+  QTimer::singleShot(300, [&] {
+    saved &= WithPopup(form, menu).save(out.filePath(QStringLiteral("menu.png")));
+    menu.close();
+    form.OpenDialog()->setDirectory(folder.path());
+    form.OpenDialog()->show();
+  });
+  QTimer::singleShot(800, [&] {
+    saved &= form.OpenDialog()->grab().save(out.filePath(QStringLiteral("dialog.png")));
+    form.OpenDialog()->hide();
     application.exit(saved ? 0 : 1);
   });
   return application.exec();

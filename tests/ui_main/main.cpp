@@ -10,6 +10,7 @@ int RunUpDownTest(int argc, char** argv);
 int RunWindowServicesTest(int argc, char** argv);
 int RunDropAcceptTest(int argc, char** argv);
 int RunMainWindowTest(int argc, char** argv);
+int RunWindowListTest(int argc, char** argv);
 
 int main(int argc, char** argv) {
   TApplication application(argc, argv);
@@ -23,5 +24,6 @@ int main(int argc, char** argv) {
   failed += RunWindowServicesTest(argc, argv);
   failed += RunDropAcceptTest(argc, argv);
   failed += RunMainWindowTest(argc, argv);
+  failed += RunWindowListTest(argc, argv);
   return failed == 0 ? 0 : 1;
 }

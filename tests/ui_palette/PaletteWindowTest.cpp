@@ -76,19 +76,13 @@ class PaletteWindowTest : public QObject {
   // Right-clicks a row of the list box and chooses Action in the menu that opens.
   void ChooseFromListMenu(int Row, const QString& Action) {
     bool chosen = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-      if (!menu) return;
-      poll.stop();
-      for (QAction* action : menu->actions())
-        if (action->text() == Action) {
-          chosen = true;
-          action->trigger();
-        }
+    uidriver::WhenPopup([&](QMenu* menu) {
+      QAction* action = uidriver::MenuEntry(menu, Action);
       menu->close();
+      if (!action) return;
+      chosen = true;
+      action->trigger();
     });
-    poll.start(uidriver::kPollMs);
     QWidget* viewport = Form->ListBox->viewport();
     uidriver::ClickAt(viewport, Qt::RightButton, Form->ListBox->visualItemRect(Form->ListBox->item(Row)).center());
     QTRY_VERIFY(chosen);
@@ -190,7 +184,7 @@ class PaletteWindowTest : public QObject {
 
   // The list box's context menu offers the list commands and the window.
   void opensFromTheContextMenu() {
-    ChooseFromListMenu(0, U("区切り挿入"));
+    ChooseFromListMenu(0, U("区切り挿入(&I)"));
     QCOMPARE(Form->ListBox->Count(), 2);
     QCOMPARE(Form->StatusBar->currentMessage(), U("隙間を挿入しました。"));
     ChooseFromListMenu(0, U("パレットとアニメーション"));
@@ -198,7 +192,7 @@ class PaletteWindowTest : public QObject {
     QVERIFY(Window);
     QVERIFY(QTest::qWaitForWindowExposed(Window));
     CheckShowsTheList();
-    ChooseFromListMenu(0, U("アイテム削除"));
+    ChooseFromListMenu(0, U("アイテム削除(&R)"));
     QCOMPARE(Form->ListBox->Count(), 1);
     CheckShowsTheList();
   }

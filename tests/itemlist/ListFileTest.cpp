@@ -1,0 +1,368 @@
+// List files: the "anim-colors" line, writing a list and reading it back, picture
+// paths relative to the list's folder, and opening and saving lists through the
+// item list, where a bad file changes nothing.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "itemlist/ListBuilder.h"
+#include "itemlist/ListFile.h"
+#include "platform/strtoint.h"
+#include "tests/common/ListFixture.h"
+
+using namespace listtest;
+
+namespace {
+
+std::string ReadText(const std::string& Path) {
+  const std::vector<uint8_t> bytes = testbmp::ReadFile(Path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+void WriteText(const std::string& Path, const std::string& Text) {
+  ASSERT_TRUE(testbmp::WriteFile(Path, std::vector<uint8_t>(Text.begin(), Text.end()))) << Path;
+}
+
+// ---------------------------------------------------------------- anim-colors
+
+struct AnimColorsCase {
+  const char* Text;
+  bool Good;
+  int32_t Count;       // when Good
+  int ErrorLine;       // when not
+  const char* Error;   // when not
+};
+
+class AnimColorsLine : public ::testing::TestWithParam<AnimColorsCase> {};
+
+TEST_P(AnimColorsLine, ParsesOrNamesTheLine) {
+  const AnimColorsCase& c = GetParam();
+  TListFile file;
+  EXPECT_EQ(file.Parse(c.Text), c.Good);
+  if (c.Good) {
+    ASSERT_TRUE(file.AnimColors.has_value());
+    EXPECT_EQ(*file.AnimColors, c.Count);
+    EXPECT_EQ(file.Rows.size(), 1u);  // the line is no row
+  } else {
+    EXPECT_EQ(file.ErrorLine, c.ErrorLine);
+    EXPECT_EQ(file.Error, c.Error);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ListFile, AnimColorsLine,
+    ::testing::Values(
+        AnimColorsCase{"anim-colors 16\nfree\n", true, 16, 0, ""},
+        AnimColorsCase{"free\n  anim-colors -3\n", true, -3, 0, ""},
+        AnimColorsCase{"gap\nanim-colors\n", false, 0, 2, "anim-colors の後には数を1つだけ書きます"},
+        AnimColorsCase{"anim-colors 1 2\n", false, 0, 1, "anim-colors の後には数を1つだけ書きます"},
+        AnimColorsCase{"anim-colors 16x\n", false, 0, 1, "'16x' は整数ではありません"},
+        AnimColorsCase{"anim-colors 1\ngap\nanim-colors 1\n", false, 0, 3, "anim-colors は1回しか書けません"}));
+
+TEST(ListFile, ALineWithoutAnimColorsLeavesNone) {
+  TListFile file;
+  ASSERT_TRUE(file.Parse("anim-colors 4\n"));
+  ASSERT_TRUE(file.Parse("gap\n"));  // a second parse starts afresh
+  EXPECT_FALSE(file.AnimColors.has_value());
+}
+
+// ---------------------------------------------------------------- writing
+
+TListRow Picture(const std::string& Path, int32_t Transparent, int32_t Mask, bool Anim) {
+  TListRow row;
+  row.Kind = TListRow::TKind::Picture;
+  row.Path = Path;
+  row.Transparent = Transparent;
+  row.ShowMask = Mask;
+  row.Anim = Anim;
+  return row;
+}
+
+TListRow Gap(int32_t Count, bool Anim) {
+  TListRow row;
+  row.Kind = TListRow::TKind::Gap;
+  row.NumColors = Count;
+  row.Anim = Anim;
+  return row;
+}
+
+TListRow Free() {
+  TListRow row;
+  row.Kind = TListRow::TKind::Free;
+  return row;
+}
+
+TEST(ListFile, WritesDefaultsByOmittingThem) {
+  TListFile file;
+  file.AnimColors = 8;
+  file.Rows = {Picture("a.bmp", kNoTransparent, kMaskAll, false), Gap(1, false), Free(),
+               Picture("sub dir/b.bmp", 0, 9, true), Gap(-4, true)};
+  EXPECT_EQ(file.Format(),
+            "# Mirelu list: one line per row, top row first\n"
+            "anim-colors 8\n"
+            "picture a.bmp\n"
+            "gap 1\n"
+            "free\n"
+            "picture \"sub dir/b.bmp\" transparent=0 mask=9 anim\n"
+            "gap -4 anim\n");
+}
+
+// Every setting that a row can hold reads back as written.
+TEST(ListFile, WhatIsWrittenReadsBack) {
+  TListFile written;
+  written.AnimColors = -7;
+  written.Rows = {Gap(0, true),
+                  Picture("/abs/x.bmp", 300, 0, false),
+                  Picture("tab\there.bmp", -1, 15, true),
+                  Picture("a\"b.bmp", 255, 6, false),
+                  Free(),
+                  Picture("\xE7\x94\xBB\xE5\x83\x8F y.bmp", kNoTransparent, 1, true),
+                  Gap(255, false)};
+  TListFile read;
+  ASSERT_TRUE(read.Parse(written.Format())) << read.ErrorLine << ": " << read.Error;
+  EXPECT_EQ(read.AnimColors, written.AnimColors);
+  ASSERT_EQ(read.Rows.size(), written.Rows.size());
+  for (size_t i = 0; i < read.Rows.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(read.Rows[i].Kind, written.Rows[i].Kind);
+    EXPECT_EQ(read.Rows[i].Path, written.Rows[i].Path);
+    EXPECT_EQ(read.Rows[i].Transparent, written.Rows[i].Transparent);
+    EXPECT_EQ(read.Rows[i].ShowMask, written.Rows[i].ShowMask);
+    EXPECT_EQ(read.Rows[i].NumColors, written.Rows[i].NumColors);
+    EXPECT_EQ(read.Rows[i].Anim, written.Rows[i].Anim);
+  }
+}
+
+struct PathCase {
+  const char* Path;
+  const char* Folder;
+  const char* Written;
+};
+
+class ListPath : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(ListPath, RelativeOnlyBelowTheFolder) {
+  EXPECT_EQ(ListPathFor(GetParam().Path, GetParam().Folder), GetParam().Written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ListFile, ListPath,
+    ::testing::Values(PathCase{"/w/list/a.bmp", "/w/list", "a.bmp"},
+                      PathCase{"/w/list/sub/a.bmp", "/w/list/", "sub/a.bmp"},
+                      PathCase{"/w/other/a.bmp", "/w/list", "/w/other/a.bmp"},
+                      PathCase{"/w/listing/a.bmp", "/w/list", "/w/listing/a.bmp"},  // a longer name is no subfolder
+                      PathCase{"/w/list/../x/a.bmp", "/w/list", "/w/x/a.bmp"},
+                      PathCase{"/a.bmp", "/w/list", "/a.bmp"},
+                      PathCase{"rel/a.bmp", "rel", "a.bmp"},  // both taken from the current folder
+                      PathCase{"/w/list/a.bmp", "", "/w/list/a.bmp"}));
+
+TEST(ListFile, PathsAreReadFromTheListsFolder) {
+  EXPECT_EQ(PathFromList("a.bmp", "/w/list"), "/w/list/a.bmp");
+  // Nothing is folded away: "sub" may be a link to another folder.
+  EXPECT_EQ(PathFromList("sub/../b.bmp", "/w/list"), "/w/list/sub/../b.bmp");
+  EXPECT_EQ(PathFromList("/x/a.bmp", "/w/list"), "/x/a.bmp");
+  EXPECT_EQ(PathFromList("a.bmp", ""), "a.bmp");
+}
+
+TEST(ListFile, NamesThatALineCannotHold) {
+  EXPECT_TRUE(ListPathWritable("plain.bmp"));
+  EXPECT_TRUE(ListPathWritable("with blank.bmp"));
+  EXPECT_TRUE(ListPathWritable("quote\"inside.bmp"));
+  EXPECT_FALSE(ListPathWritable("quote\" and blank.bmp"));
+  EXPECT_FALSE(ListPathWritable("\"starts.bmp"));
+  EXPECT_FALSE(ListPathWritable("line\nbreak.bmp"));
+  EXPECT_FALSE(ListPathWritable("latin1-\xE9.bmp"));
+}
+
+// ---------------------------------------------------------------- through the item list
+
+class ListFileTest : public ListTest {
+ protected:
+  // Rows from the top: gap of 3 (animated), free row, b (transparent 2, mask 6,
+  // animated), a (still); the typed count 12. b lies in a subfolder. Pictures are
+  // named by full paths, as the window's dialogs and drops give them.
+  void BuildList() {
+    std::filesystem::create_directory("sub dir");
+    AddPicture(Absolute("a.bmp"), 20, 0x40);
+    AddPicture(Absolute("sub dir/b.bmp"), 30, 0x10);
+    SettingsEditor b;
+    b.Transparent = 2;
+    b.ShowMask = 6;
+    b.Anim = true;
+    Edit(b);
+    Box.SetItemIndex(Box.IndexOfObject(List->RestItem));
+    List->MoveUp();
+    List->MoveUp();
+    List->InsertGap();
+    SettingsEditor gap;
+    gap.NumColors = 3;
+    gap.Anim = true;
+    Edit(gap);
+    AnimColors.SetText("12");
+  }
+
+  std::string Absolute(const std::string& Name) const { return (Folder / Name).string(); }
+
+  // The file a save of the current list writes.
+  std::vector<uint8_t> Composite() {
+    std::unique_ptr<T256BmpObject> composite = List->ComposeForSave();
+    const auto head = composite->PrepareFileHead();
+    std::vector<uint8_t> bytes(head.begin(), head.end());
+    bytes.insert(bytes.end(), composite->Pixels.begin(), composite->Pixels.end());
+    return bytes;
+  }
+};
+
+TEST_F(ListFileTest, SaveNewOpenGivesTheSameRowsAndTheSameFile) {
+  BuildList();
+  const std::vector<std::string> rows = RowTexts();
+  const std::vector<uint8_t> composite = Composite();
+  TListFileResult saved = SaveListFile(*List, Absolute("list.txt"));
+  EXPECT_TRUE(saved.Done);
+  EXPECT_EQ(saved.Status, Absolute("list.txt") + "に保存しました。");
+
+  List->NewList();
+  AnimColors.SetText("0");
+  TListFileResult opened = OpenListFile(*List, Absolute("list.txt"));
+  EXPECT_TRUE(opened.Done);
+  EXPECT_EQ(opened.Status, Absolute("list.txt") + "を開きました。");
+  EXPECT_FALSE(opened.PreviewError);
+  EXPECT_EQ(AnimColors.GetText(), "12");
+  EXPECT_EQ(Total.GetText(), "52");
+  EXPECT_EQ(RowTexts(), rows);
+  EXPECT_EQ(Box.ItemIndex(), 0);
+  EXPECT_EQ(Composite(), composite);
+}
+
+TEST_F(ListFileTest, PicturesBelowTheListAreWrittenRelative) {
+  BuildList();
+  TempDir elsewhere;
+  const std::string outside = elsewhere / "c.bmp";
+  WriteColors(outside, 5);
+  ASSERT_EQ(List->AddBmp(outside), "画像を読み込みました。");
+  ASSERT_TRUE(SaveListFile(*List, Absolute("list.txt")).Done);
+  EXPECT_EQ(ReadText("list.txt"),
+            "# Mirelu list: one line per row, top row first\n"
+            "anim-colors 12\n"
+            "picture " + outside + "\n"
+            "gap 3 anim\n"
+            "free\n"
+            "picture \"sub dir/b.bmp\" transparent=2 mask=6 anim\n"
+            "picture a.bmp\n");
+
+  // Moved with its pictures, the list still finds them; the outside one stays put.
+  std::filesystem::create_directory("moved");
+  std::filesystem::rename("list.txt", "moved/list.txt");
+  std::filesystem::rename("a.bmp", "moved/a.bmp");
+  std::filesystem::rename("sub dir", "moved/sub dir");
+  List->NewList();
+  TListFileResult opened = OpenListFile(*List, Absolute("moved/list.txt"));
+  EXPECT_TRUE(opened.Done) << opened.Status;
+  ASSERT_EQ(Box.Count(), 5);
+  EXPECT_EQ(dynamic_cast<TBmpItemObject*>(Box.Object(3))->GetFileName(), Absolute("moved/sub dir/b.bmp"));
+  EXPECT_EQ(dynamic_cast<TBmpItemObject*>(Box.Object(0))->GetFileName(), outside);
+}
+
+TEST_F(ListFileTest, AListWithoutACountSetsItToZero) {
+  WriteColors("a.bmp", 3);
+  WriteText("list.txt", "picture a.bmp\n");
+  AnimColors.SetText("9");
+  EXPECT_TRUE(OpenListFile(*List, Absolute("list.txt")).Done);
+  EXPECT_EQ(AnimColors.GetText(), "0");
+  EXPECT_EQ(Box.Count(), 2);
+  EXPECT_EQ(Box.Object(1), List->RestItem);  // no free line: the free row comes last
+}
+
+struct BadListCase {
+  const char* Name;
+  const char* Text;  // nullptr: no such file
+  const char* Status;  // after "<list>"; "{dir}" stands for the test's folder
+};
+
+class BadListFile : public ListFileTest, public ::testing::WithParamInterface<BadListCase> {};
+
+TEST_P(BadListFile, ChangesNothing) {
+  const BadListCase& c = GetParam();
+  BuildList();
+  testbmp::Fields wide = testbmp::Cycling({1});
+  wide.biWidth = 321;
+  ASSERT_TRUE(testbmp::WriteFile("wide.bmp", testbmp::Build(wide)));
+  std::filesystem::create_directory("folder.txt");
+  std::string status = c.Status;
+  if (size_t at = status.find("{dir}"); at != std::string::npos) status.replace(at, 5, Folder.string());
+  if (c.Text) WriteText("bad.txt", c.Text);
+  const std::string list = Absolute(c.Text ? "bad.txt" : c.Name);
+  const std::vector<std::string> rows = RowTexts();
+  const std::vector<uint8_t> composite = Composite();
+  const size_t shown = Image.Shown.size();
+
+  TListFileResult opened = OpenListFile(*List, list);
+  EXPECT_FALSE(opened.Done);
+  EXPECT_EQ(opened.Status, list + status);
+  EXPECT_EQ(RowTexts(), rows);
+  EXPECT_EQ(AnimColors.GetText(), "12");
+  EXPECT_EQ(Total.GetText(), "52");
+  EXPECT_EQ(Image.Shown.size(), shown);
+  EXPECT_EQ(Composite(), composite);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ListFile, BadListFile,
+    ::testing::Values(
+        BadListCase{"syntax", "anim-colors 1\npicture a.bmp\nbogus\n", ":3: 行の種類が分かりません (picture, gap, free のどれか): bogus"},
+        BadListCase{"number", "gap x\n", ":1: 'x' は整数ではありません"},
+        BadListCase{"missing picture", "picture a.bmp\n\npicture nothere.bmp\n",
+                    ":3: {dir}/nothere.bmp: Error!!ファイルを読み込む事ができませんでした"},
+        BadListCase{"refused pictures", "picture a.bmp\n# wide\npicture wide.bmp mask=1\npicture nothere.bmp\n",
+                    ":3: {dir}/wide.bmp: Error!!画像の幅が320ドットではありません (ほかに1件)"},
+        BadListCase{"no such list", nullptr, ": リストファイルを読み込めません"},
+        BadListCase{"folder.txt", nullptr, ": リストファイルを読み込めません"}),
+    [](const auto& info) {
+      std::string name = info.param.Name;
+      for (char& ch : name)
+        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return name;
+    });
+
+TEST_F(ListFileTest, ATypedCountThatIsNoNumberWritesNothing) {
+  BuildList();
+  AnimColors.SetText("abc");
+  EXPECT_THROW(SaveListFile(*List, Absolute("list.txt")), EConvertError);
+  EXPECT_FALSE(Exists("list.txt"));
+}
+
+TEST_F(ListFileTest, ASaveThatCannotCreateTheFileSaysSo) {
+  BuildList();
+  const std::string target = Absolute("no such folder/list.txt");
+  TListFileResult saved = SaveListFile(*List, target);
+  EXPECT_FALSE(saved.Done);
+  EXPECT_EQ(saved.Status, "Error:" + target + "を作成できませんでした。");
+}
+
+TEST_F(ListFileTest, APictureNameALineCannotHoldWritesNothing) {
+  WriteColors("q\" b.bmp", 3);
+  ASSERT_EQ(List->AddBmp(Absolute("q\" b.bmp")), "画像を読み込みました。");
+  TListFileResult saved = SaveListFile(*List, Absolute("list.txt"));
+  EXPECT_FALSE(saved.Done);
+  EXPECT_EQ(saved.Status, "Error:q\" b.bmp はリストファイルに書けない名前です");
+  EXPECT_FALSE(Exists("list.txt"));
+}
+
+// The composer's road: a list with a refused picture leaves the list as it was.
+TEST_F(ListFileTest, BuildListChangesNothingWhenAPictureFails) {
+  BuildList();
+  const std::vector<std::string> rows = RowTexts();
+  TListFile file;
+  ASSERT_TRUE(file.Parse("picture a.bmp\npicture nothere.bmp\n"));
+  std::vector<TListFailure> failures = ::BuildList(*List, file.Rows);
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures[0].Line, 2);
+  EXPECT_EQ(failures[0].Path, "nothere.bmp");
+  EXPECT_EQ(failures[0].Text, "Error!!ファイルを読み込む事ができませんでした");
+  EXPECT_EQ(RowTexts(), rows);
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+#include "toolkit/FileDialog.h"
+
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QFile>
+#include <QLineEdit>
+#include <QShowEvent>
+
+namespace {
+
+QLineEdit* NameBox(QFileDialog* dialog) { return dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
+
+}  // namespace
+
+TFileDialog::TFileDialog(QWidget* parent, const QString& Name, AcceptMode Mode, const QString& Filter)
+    : QFileDialog(parent) {
+  setObjectName(Name);
+  setOption(QFileDialog::DontUseNativeDialog);
+  setOption(QFileDialog::DontConfirmOverwrite);
+  setAcceptMode(Mode);
+  setFileMode(QFileDialog::AnyFile);
+  setNameFilter(Filter);
+}
+
+std::string TFileDialog::Execute() {
+  if (exec() != QDialog::Accepted) return std::string();
+  const QStringList chosen = selectedFiles();
+  if (chosen.isEmpty()) return std::string();
+  return QFile::encodeName(chosen.first()).toStdString();
+}
+
+void TFileDialog::showEvent(QShowEvent* event) {
+  QFileDialog::showEvent(event);
+  if (QLineEdit* name = NameBox(this)) {
+    name->setFocus(Qt::OtherFocusReason);
+    name->selectAll();
+  }
+}
+
+void TFileDialog::done(int result) {
+  if (QLineEdit* name = NameBox(this)) {
+    if (QCompleter* completer = name->completer()) completer->popup()->hide();
+  }
+  QFileDialog::done(result);
+}

@@ -1,0 +1,6 @@
+#pragma once
+// The program's start-up, from the command line to the end of the event loop:
+//   mirelu [FILE...]
+// BMP files are added as if dropped, in order; any other file is opened as a list
+// file. Without files the program starts with the empty list.
+int MireluMain(int argc, char** argv);
