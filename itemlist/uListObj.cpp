@@ -27,9 +27,9 @@ void NewRestItem(TItemListObject& List) {
 
 // SelectItem, handing back an error of the preview image instead of raising it:
 // a file that the preview cannot show must not stop the command half way.
-std::exception_ptr SelectShowingLater(TItemListObject& List, int Index, std::span<const uint8_t> FileBytes = {}) {
+std::exception_ptr SelectShowingLater(TItemListObject& List, int Index, bool JustLoaded = false) {
   try {
-    List.SelectItem(Index, FileBytes);
+    List.SelectItem(Index, JustLoaded);
   } catch (...) {
     return std::current_exception();
   }
@@ -68,15 +68,14 @@ void TItemListObject::NewList() {
 
 TAddResult TItemListObject::AddPicture(const std::string& FileName) {
   TAddResult result;
-  std::vector<uint8_t> bytes;
-  auto item = std::make_unique<TBmpItemObject>(FileName, bytes, Editor);
+  auto item = std::make_unique<TBmpItemObject>(FileName, Editor);
   if (!item->IsValid()) {
     result.Status = item->Message;
     return result;
   }
   ListBox.Insert(0, item->GetText(), item.get());
   result.Item = item.release();
-  result.PreviewError = SelectShowingLater(*this, 0, bytes);
+  result.PreviewError = SelectShowingLater(*this, 0, true);
   Recalc();
   Changed();
   result.Status = kBmpLoadedText;
@@ -167,15 +166,15 @@ std::exception_ptr TItemListObject::ReplaceRows(std::vector<std::unique_ptr<TIte
 
 void TItemListObject::ShowSelected() { SelectItem(ListBox.ItemIndex()); }
 
-void TItemListObject::SelectItem(int Index, std::span<const uint8_t> FileBytes) {
+void TItemListObject::SelectItem(int Index, bool JustLoaded) {
   if (Index < 0) return;
   ListBox.SetItemIndex(Index);
   auto* bmp = dynamic_cast<TBmpItemObject*>(ListBox.Object(Index));
   if (!bmp) return;
-  if (FileBytes.empty())
-    Image.LoadFromFile(bmp->GetFileName());
+  if (JustLoaded)
+    Image.ShowLoaded(*bmp->Bmp);
   else
-    Image.LoadFromBytes(FileBytes, bmp->GetFileName());
+    Image.LoadFromFile(bmp->GetFileName());
 }
 
 void TItemListObject::Recalc() {

@@ -5,7 +5,6 @@
 #include <exception>
 #include <functional>
 #include <memory>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -46,12 +45,9 @@ class TPreviewImage {
  public:
   virtual ~TPreviewImage() = default;
   virtual void LoadFromFile(const std::string& FileName) = 0;
-  // Shows the BMP file FileName from Bytes, all that was read of it, with the same
-  // checks and errors as LoadFromFile but without reading the file again.
-  virtual void LoadFromBytes(std::span<const uint8_t> Bytes, const std::string& FileName) {
-    static_cast<void>(Bytes);
-    LoadFromFile(FileName);
-  }
+  // Shows a picture just loaded from its file, as LoadFromFile would show that
+  // file (with the same checks and errors), without reading it again.
+  virtual void ShowLoaded(const T256BmpObject& Picture) { LoadFromFile(Picture.FileName); }
 };
 
 // What adding a picture came to.
@@ -100,9 +96,9 @@ class TItemListObject {
   // comes back, as with AddPicture.
   std::exception_ptr ReplaceRows(std::vector<std::unique_ptr<TItemBaseObject>> Items);
   void ShowSelected();
-  // Selects row Index and shows its picture; FileBytes, when given, are the bytes
-  // of the picture's file already read, shown without reading it again.
-  void SelectItem(int Index, std::span<const uint8_t> FileBytes = {});
+  // Selects row Index and shows its picture, read from its file again unless
+  // JustLoaded: a picture whose file was read a moment ago is shown as loaded.
+  void SelectItem(int Index, bool JustLoaded = false);
   void Recalc();
 
   std::unique_ptr<T256BmpObject> Compose();

@@ -66,12 +66,6 @@ TBmpItemObject::TBmpItemObject(const std::string& FileName, TItemEditor* Editor)
   Message = Bmp->Message;
 }
 
-TBmpItemObject::TBmpItemObject(const std::string& FileName, std::vector<uint8_t>& FileBytes, TItemEditor* Editor)
-    : TItemBaseObject(Editor), Bmp(std::make_unique<T256BmpObject>()) {
-  Bmp->Load(FileName, FileBytes);
-  Message = Bmp->Message;
-}
-
 std::string TBmpItemObject::GetText() {
   std::string row = NameColumn(Bmp->FileName);
   row += NumberColumn(kColorCaption, GetNumColors(), 5, kColorColumn);

@@ -44,8 +44,6 @@ class TBmpItemObject : public TItemBaseObject {
  public:
   // Loads, checks and compacts FileName; IsValid tells whether that worked.
   explicit TBmpItemObject(const std::string& FileName, TItemEditor* Editor = nullptr);
-  // The same, handing back in FileBytes what was read of the file.
-  TBmpItemObject(const std::string& FileName, std::vector<uint8_t>& FileBytes, TItemEditor* Editor = nullptr);
 
   std::string GetText() override;
   void Edit() override;

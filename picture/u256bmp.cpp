@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr uint16_t kBmpSignature = 0x4D42;  // "BM"
 constexpr uint32_t kHeadersSize = kFileHeaderSize + kInfoHeaderSize;  // 54: a saved file's palette starts here
 // The OS/2 core header: 16-bit width and height, then planes and bit count. Its
 // palette entries are three bytes each, so it is refused; its own fields are read so
@@ -126,14 +125,9 @@ T256BmpObject::T256BmpObject(const std::string& FileName) { LoadFromFile(FileNam
 bool T256BmpObject::LoadFromFile(const std::string& FileName) { return Load(FileName) == TLoadResult::Loaded; }
 
 TLoadResult T256BmpObject::Load(const std::string& FileName) {
-  std::vector<uint8_t> bytes;
-  return Load(FileName, bytes);
-}
-
-TLoadResult T256BmpObject::Load(const std::string& FileName, std::vector<uint8_t>& bytes) {
   Loaded = false;
   TLoadResult result = TLoadResult::CannotRead;
-  bytes.clear();
+  std::vector<uint8_t> bytes;
   if (!SameTextAscii(ExtractFileExt(FileName), ".bmp")) {
     result = TLoadResult::BadExtension;
   } else {

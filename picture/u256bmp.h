@@ -14,6 +14,7 @@ constexpr int kBmpWidth = 320;
 constexpr int kBmpHeight = 400;
 constexpr int kPixelCount = kBmpWidth * kBmpHeight;  // 128000, one byte per pixel
 constexpr int kPaletteEntries = 256;
+constexpr uint16_t kBmpSignature = 0x4D42;  // "BM", bfType of a bitmap file
 constexpr uint32_t kFileHeaderSize = 14;
 constexpr uint32_t kInfoHeaderSize = 40;  // the shortest Windows info header, the one a save writes
 constexpr uint32_t kPixelDataOffset = kFileHeaderSize + kInfoHeaderSize + 4 * kPaletteEntries;  // 1078
@@ -126,9 +127,6 @@ class T256BmpObject {
   bool LoadFromFile(const std::string& FileName);
   // The same, handing back what the load came to.
   TLoadResult Load(const std::string& FileName);
-  // The same, handing back in Bytes what was read of the file (nothing when the
-  // name was refused or the file could not be read), for a view that shows it.
-  TLoadResult Load(const std::string& FileName, std::vector<uint8_t>& Bytes);
   // Checks and compacts the bytes of a BMP file read from FileName, which has
   // passed the extension test: what a load does once the file has been read.
   TLoadResult LoadFromBytes(std::span<const uint8_t> Bytes, const std::string& FileName);

@@ -9,9 +9,18 @@
 QString ProportionalGothicName();  // "ＭＳ Ｐゴシック"
 QString FixedGothicName();         // "ＭＳ ゴシック"
 
-// Registers the substitutions; call once after the application object exists.
+// Registers the substitutions and makes the proportional font with fallbacks the
+// application's font (file dialogs, message boxes); call once after the application
+// object exists.
 void InstallFontSubstitutions();
 
-// The 12-pixel fonts the forms use.
+// The 12-pixel fonts the forms use. Their captions and the list's Shift-JIS rows
+// hold only characters that the substituted fonts have, so these fonts take no
+// fallback fonts: finding those for every script a caption uses costs more than
+// half of the program's start-up.
 QFont ProportionalGothic12();
 QFont FixedGothic12();
+
+// The proportional font with fallbacks, for text that comes from outside, such as
+// file names, which may hold characters the Gothic font lacks.
+QFont ProportionalGothic12WithFallback();

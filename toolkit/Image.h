@@ -1,6 +1,7 @@
 #pragma once
-// The preview image: shows a BMP file stretched to the control's size. A file it
-// cannot show raises an exception with the platform's message.
+// The preview image: shows a BMP file stretched to the control's size, read as the
+// picture loader reads it. A file it cannot show raises an exception with the
+// platform's message.
 #include <QImage>
 #include <QWidget>
 #include <stdexcept>
@@ -26,15 +27,12 @@ class TImage : public QWidget, public TPreviewImage {
   explicit TImage(QWidget* parent = nullptr);
 
   void LoadFromFile(const std::string& FileName) override;
-  void LoadFromBytes(std::span<const uint8_t> Bytes, const std::string& FileName) override;
+  void ShowLoaded(const T256BmpObject& Picture) override;
   const QImage& Picture() const { return FPicture; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  // Decodes and shows a whole BMP file; throws EInvalidGraphic when it is none.
-  void Show(const QByteArray& Bytes);
-
   QImage FPicture;
 };

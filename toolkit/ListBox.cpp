@@ -53,14 +53,16 @@ QListWidgetItem* TListBox::Row(int Index) const {
 }
 
 void TListBox::SetRow(QListWidgetItem* Row, const std::string& SjisText, TItemBaseObject* Item) {
-  const QString shown = QString::fromStdString(RowTextToUtf8(SjisText));
-  Row->setText(shown);
+  // Every change of a row's data repaints it: set only what changed.
+  Row->setText(QString::fromStdString(RowTextToUtf8(SjisText)));
   Row->setData(kSjisRole, QByteArray::fromStdString(SjisText));
-  Row->setData(kItemRole, QVariant::fromValue(reinterpret_cast<quintptr>(Item)));
+  const QVariant item = QVariant::fromValue(reinterpret_cast<quintptr>(Item));
+  if (Row->data(kItemRole) != item) Row->setData(kItemRole, item);
   // The font is fixed-pitch with a full-width character two half-width cells wide,
   // so the text is as wide as its Shift-JIS bytes; no need to lay it out here.
   const int cell = fontMetrics().horizontalAdvance(QLatin1Char('0'));
-  Row->setSizeHint(QSize(static_cast<int>(SjisText.size()) * cell + 2 * kTextLeft, kRowHeight));
+  const QSize size(static_cast<int>(SjisText.size()) * cell + 2 * kTextLeft, kRowHeight);
+  if (Row->sizeHint() != size) Row->setSizeHint(size);
 }
 
 int TListBox::Count() const { return count(); }

@@ -1,6 +1,7 @@
 #include "ui/uBmpDlg.h"
 
 #include "toolkit/DialogControls.h"
+#include "toolkit/Fonts.h"
 #include "ui/uTrColor.h"
 
 TfrmBMP* frmBMP = nullptr;
@@ -11,6 +12,7 @@ TfrmBMP::TfrmBMP(QWidget* parent) : TFixedDialog(parent, QString::fromUtf8("画�
   Bevel1 = Named(new TBevel(this, QRect(136, 96, 209, 57)), "Bevel1");
   Label1 = MakeLabel(this, "Label1", "ファイル名", QRect(71, 16, 53, 12), Qt::AlignRight);
   edFileName = MakeEdit(this, "edFileName", QRect(136, 16, 209, 20));
+  edFileName->setFont(ProportionalGothic12WithFallback());
   Label2 = MakeLabel(this, "Label2", "使用色数", QRect(76, 40, 48, 12), Qt::AlignRight);
   edNumColors = MakeEdit(this, "edNumColors", QRect(136, 40, 121, 20));
   Label4 = MakeLabel(this, "Label4", "透過色(パレット番号)", QRect(17, 64, 107, 12), Qt::AlignRight);

@@ -138,6 +138,7 @@ TfrmMain::TfrmMain(TItemEditor* Editor, QWidget* parent) : QWidget(parent), FEdi
   Image = Place(new TImage(PanelBtn), "Image", 8, 296, 160, 100);
 
   StatusBar = new QStatusBar(this);
+  StatusBar->setFont(ProportionalGothic12WithFallback());  // its texts name files
   StatusBar->setObjectName(QStringLiteral("StatusBar"));
   StatusBar->setSizeGripEnabled(true);
 

@@ -84,7 +84,7 @@ TfrmPalette::TfrmPalette(TItemListObject& List, TEdit& AnimCount, QWidget* paren
   setObjectName(QStringLiteral("frmPalette"));
   setWindowTitle(U(kCaption));
   setWindowIcon(ProgramIcon());
-  setFont(ProportionalGothic12());
+  setFont(ProportionalGothic12WithFallback());  // it names the pictures' files
   setAcceptDrops(false);
 
   // Left: the picture and what the pointer is over.
