@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "platform/fileext.h"
 #include "platform/strtoint.h"
 #include "platform/wrap.h"
 
@@ -273,7 +272,5 @@ TOutputResult TItemListObject::SavePreview() {
 }
 
 std::string TItemListObject::Preview() { return SavePreview().Status; }
-
-bool IsBmpName(const std::string& Name) { return SameTextAscii(ExtractFileExt(Name), ".bmp"); }
 
 std::string BmpSaveName(const std::string& ChosenName) { return IsBmpName(ChosenName) ? ChosenName : ChosenName + ".bmp"; }

@@ -134,9 +134,6 @@ class TItemListObject {
 // Written by the preview command, without a folder: into the current folder.
 constexpr const char* kPreviewFileName = "preview.bmp";
 
-// Whether Name's extension is ".bmp" in any ASCII letter case.
-bool IsBmpName(const std::string& Name);
-
 // The name a save writes to: the chosen name unchanged when IsBmpName, otherwise
 // the name with ".bmp" appended.
 std::string BmpSaveName(const std::string& ChosenName);

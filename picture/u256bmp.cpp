@@ -86,6 +86,8 @@ void PutInfoHeader(std::span<uint8_t> b, const TBitmapInfoHeader& h) {
 }  // namespace
 
 
+bool IsBmpName(const std::string& Name) { return SameTextAscii(ExtractFileExt(Name), ".bmp"); }
+
 int32_t LayerEntryCount(int32_t NumColors, int32_t Transparent) {
   return HasTransparent(Transparent) ? WrapSub(NumColors, 1) : NumColors;
 }
@@ -128,7 +130,7 @@ TLoadResult T256BmpObject::Load(const std::string& FileName) {
   Loaded = false;
   TLoadResult result = TLoadResult::CannotRead;
   std::vector<uint8_t> bytes;
-  if (!SameTextAscii(ExtractFileExt(FileName), ".bmp")) {
+  if (!IsBmpName(FileName)) {
     result = TLoadResult::BadExtension;
   } else {
     // A folder, a device or a FIFO is refused without being read, and so is a file

@@ -53,6 +53,12 @@ constexpr int32_t MaskBitAt(int x, int j) {
 constexpr int ScreenPixelIndex(int x, int y) { return x + (kBmpHeight - 1 - y) * kBmpWidth; }
 constexpr bool IsOnPicture(int x, int y) { return x >= 0 && x < kBmpWidth && y >= 0 && y < kBmpHeight; }
 
+// ---------------------------------------------------------------- file names
+
+// Whether Name's extension is ".bmp" in any case of its ASCII letters: the only
+// files the picture loader opens.
+bool IsBmpName(const std::string& Name);
+
 // ---------------------------------------------------------------- palette entries
 
 // The palette entries a layer of NumColors colours takes in a composite: the
