@@ -194,10 +194,8 @@ TfrmPalette::TfrmPalette(TItemListObject& List, TEdit& AnimCount, QWidget* paren
   outer->addLayout(columns, 1);
   outer->addWidget(StatusBar);
 
-  SaveDialog = Named(new QFileDialog(this), "SaveDialog");
-  SaveDialog->setOption(QFileDialog::DontUseNativeDialog);
-  SaveDialog->setAcceptMode(QFileDialog::AcceptSave);
-  SaveDialog->setFileMode(QFileDialog::AnyFile);
+  // The filter and the question before a file is replaced are set for each export.
+  SaveDialog = new TFileDialog(this, QStringLiteral("SaveDialog"), QFileDialog::AcceptSave, QString());
 
   FrameTimer = PlayTimer(this, "FrameTimer", kDefaultFrameInterval);
   CycleTimer = PlayTimer(this, "CycleTimer", kDefaultCycleInterval);

@@ -22,6 +22,7 @@
 #include "itemlist/PaletteView.h"
 #include "itemlist/uListObj.h"
 #include "toolkit/Edit.h"
+#include "toolkit/FileDialog.h"
 #include "toolkit/IndexedView.h"
 #include "toolkit/PaletteMap.h"
 
@@ -62,7 +63,7 @@ class TfrmPalette : public QWidget {
   QPushButton* btnExportFrames;
   QPushButton* btnExportGpl;
   QStatusBar* StatusBar;
-  QFileDialog* SaveDialog;
+  TFileDialog* SaveDialog;
   QTimer* FrameTimer;
   QTimer* CycleTimer;
 
