@@ -1,8 +1,6 @@
 #include "toolkit/Image.h"
 
-#include <QFile>
 #include <QPainter>
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -25,17 +23,15 @@ void TImage::ShowLoaded(const T256BmpObject& Picture) {
   // A file that lacks the bitmap's signature is no bitmap to the image, even where
   // the picture checks, which never look at it, let it pass.
   if (!Picture.Loaded || Picture.FileHeader.bfType != kBmpSignature) throw EInvalidGraphic(kNotABitmap);
-  QImage shown(kBmpWidth, kBmpHeight, QImage::Format_Indexed8);
-  QList<QRgb> table(kPaletteEntries);
-  for (int n = 0; n < kPaletteEntries; ++n) {
-    const uint32_t colour = Picture.Colors[n];  // red in the low byte
-    table[n] = qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-  }
-  shown.setColorTable(table);
-  for (int y = 0; y < kBmpHeight; ++y)
-    std::memcpy(shown.scanLine(y), Picture.Pixels.data() + ScreenPixelIndex(0, y), kBmpWidth);
-  FPicture = shown;
+  FPicture = PictureImage(Picture);
   update();
+}
+
+QImage PictureImage(const T256BmpObject& Picture) {
+  QImage image =
+      IndexedImage(kBmpWidth, kBmpHeight, [&Picture](int y) { return Picture.Pixels.data() + ScreenPixelIndex(0, y); });
+  for (int n = 0; n < kPaletteEntries; ++n) image.setColor(n, ColorValueRgb(Picture.Colors[n]));
+  return image;
 }
 
 void TImage::paintEvent(QPaintEvent*) {

@@ -4,9 +4,26 @@
 // platform's message.
 #include <QImage>
 #include <QWidget>
+#include <cstring>
 #include <stdexcept>
 
 #include "itemlist/uListObj.h"
+
+// A colour value (red in the low byte, green, blue) as Qt's RGB.
+constexpr QRgb ColorValueRgb(uint32_t Color) { return qRgb(Color & 0xFF, (Color >> 8) & 0xFF, (Color >> 16) & 0xFF); }
+
+// An indexed Qt image of Width x Height indices, its row y taken from Row(y), with a
+// colour table of 256 entries (black until set).
+template <typename RowOf>
+QImage IndexedImage(int Width, int Height, RowOf Row) {
+  QImage image(Width, Height, QImage::Format_Indexed8);
+  image.setColorCount(kPaletteEntries);
+  for (int y = 0; y < Height; ++y) std::memcpy(image.scanLine(y), Row(y), static_cast<size_t>(Width));
+  return image;
+}
+
+// The picture as it shows on the screen, top row first, in its own colours.
+QImage PictureImage(const T256BmpObject& Picture);
 
 // The file could not be opened: "ﾌｧｲﾙ <name> は開けません".
 class EFOpenError : public std::runtime_error {

@@ -9,11 +9,9 @@
 #include <bitset>
 
 #include "picture/Animation.h"
+#include "toolkit/Image.h"
 
 using TEntrySet = std::bitset<kPaletteEntries>;
-
-// A colour value (red in the low byte, green, blue) as Qt's RGB.
-constexpr QRgb ColorValueRgb(uint32_t Color) { return qRgb(Color & 0xFF, (Color >> 8) & 0xFF, (Color >> 16) & 0xFF); }
 
 // The colours drawn for Colors (colour values, red in the low byte) with Highlight:
 // all as they are when Highlight is empty; else its entries as they are and the

@@ -9,7 +9,6 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QVBoxLayout>
-#include <cstring>
 
 #include "platform/fileext.h"
 #include "toolkit/Fonts.h"
@@ -50,15 +49,6 @@ QTimer* PlayTimer(QObject* parent, const char* name, int interval) {
   timer->setTimerType(Qt::PreciseTimer);
   timer->setInterval(interval);
   return timer;
-}
-
-// An indexed picture of Width x Height indices taken row by row from Row(y).
-template <typename RowOf>
-QImage IndexedImage(int Width, int Height, RowOf Row) {
-  QImage image(Width, Height, QImage::Format_Indexed8);
-  image.setColorCount(kPaletteEntries);
-  for (int y = 0; y < Height; ++y) std::memcpy(image.scanLine(y), Row(y), static_cast<size_t>(Width));
-  return image;
 }
 
 QString ColorName(uint32_t Color) { return QColor(ColorValueRgb(Color)).name(QColor::HexRgb).toUpper(); }
@@ -254,8 +244,7 @@ void TfrmPalette::Recompose() {
   FView = ComposeView(FList);
   FStale = false;
   const T256BmpObject& composite = *FView.Composite;
-  FComposite =
-      IndexedImage(kBmpWidth, kBmpHeight, [&composite](int y) { return &composite.Pixels[ScreenPixelIndex(0, y)]; });
+  FComposite = PictureImage(composite);
   for (size_t k = 0; k < kFrameBits.size(); ++k) {
     const TFrame frame = ExtractFrame(composite, kFrameBits[k]);
     FFrames[k] = IndexedImage(kFrameWidth, kFrameHeight, [&frame](int y) { return frame.data() + y * kFrameWidth; });
