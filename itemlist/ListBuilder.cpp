@@ -7,9 +7,6 @@
 
 namespace {
 
-// A list file of a few thousand rows is far smaller; anything bigger is no list.
-constexpr size_t kMaxListFileBytes = 16u << 20;
-
 constexpr const char* kCannotReadList = "リストファイルを読み込めません";
 constexpr const char* kListTooLarge = "リストファイルが大きすぎます";
 constexpr const char* kOpenedText = "を開きました。";

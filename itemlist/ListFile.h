@@ -10,6 +10,7 @@
 // is written in double quotes when it holds blanks. "anim-colors" (at most once,
 // anywhere) is the animation count typed in the main window. A UTF-8 byte-order
 // mark at the start is skipped; a byte that is not UTF-8 is an error.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,6 +18,11 @@
 #include <vector>
 
 #include "picture/u256bmp.h"
+
+// A list of a few thousand rows is far smaller; anything past this bound is no list
+// (an endless device, a picture named by mistake) and is refused before it fills
+// the memory.
+constexpr size_t kMaxListFileBytes = 16u << 20;
 
 struct TListRow {
   enum class TKind { Picture, Gap, Free };

@@ -31,9 +31,6 @@ constexpr int kExitFailed = 1;  // the list, a picture, a number, a warning unde
 constexpr int kExitUsage = 2;   // the command line itself is wrong
 
 constexpr const char* kProgram = "mirelu-compose";
-// A list is a few hundred bytes; anything past this bound is no list (an endless
-// device, a picture named by mistake) and is refused before it fills the memory.
-constexpr size_t kMaxListBytes = 16u << 20;
 
 constexpr const char* kHelp = R"(使い方: mirelu-compose [オプション] LIST
 
@@ -207,7 +204,7 @@ bool ParseOptions(int argc, char** argv, TOptions& Options, int& Exit) {
 // Reads the list file (or standard input for "-"); false after saying why not.
 bool ReadList(const std::string& Path, std::string& Text) {
   std::vector<uint8_t> bytes;
-  const TReadResult read = ReadInputBytes(Path, kMaxListBytes, bytes);
+  const TReadResult read = ReadInputBytes(Path, kMaxListFileBytes, bytes);
   std::string problem;
   if (read.Status == TReadStatus::NotAFile)
     problem = "フォルダです。リストファイルを指定してください";
