@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The list of 16 pictures of 16 colours each (the palette filled exactly) that the
 // composition benchmarks compose, made once in a temporary folder.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The building blocks of the benchmarks' floors: the least work an operation must do.
 #include <benchmark/benchmark.h>

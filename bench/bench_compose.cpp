@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Compose + SaveAs of a list of 16 pictures beside its floor: 16 table-lookup passes
 // over the 128000 pixel indices (what merging a layer must at least do) and the
 // write of one new 129078-byte file, flushed and renamed over the target, and the

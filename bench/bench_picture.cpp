@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture's hot paths, each beside its floor in the same run:
 //   Load:      LoadFromFile of a picture using 250 indices (into one record, so that
 //              both sides leave out the cost of fresh memory);

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The palette window's work in the core, each beside its floor in the same run:
 //   RecomposeView16Pictures: composing the 16-picture list in memory with its layout
 //                            and row texts, as the window does after every command;

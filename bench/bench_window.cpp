@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's costs, each beside its floor in the same run:
 //   Startup:          CPU time of a new process from its start to the first paint
 //                     of the main window, as the program starts (no files);

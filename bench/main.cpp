@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The benchmarks' entry. With the window layer built, the same program also serves
 // as the child whose start-up the start-up benchmarks time (bench_window.cpp).
 #include <benchmark/benchmark.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TDropAccept: a non-visual component that lets its form accept files dropped from
 // the file manager. Every drop's full path names are collected in Files, then

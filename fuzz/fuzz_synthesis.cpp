@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Merges a layer made from arbitrary bytes into a composite made from them too,
 // once by Synthesis and once by the plain per-pixel rule: both must agree exactly.
 #include <cstdint>

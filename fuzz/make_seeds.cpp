@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // make_seeds DIR: writes a few small BMP files to DIR as the loader fuzzer's seeds:
 // valid pictures (uncompressed and RLE8, with the info headers writers use) and the
 // usual ways a file goes wrong.

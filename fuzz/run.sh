@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Mirelu developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # fuzz/run.sh BUILD SECONDS: runs each fuzz target of the fuzz build in BUILD for
 # SECONDS, the loader's from the seed pictures that make_seeds writes. Exits non-zero
 # on any crash, leak, hang or sanitizer report; the input that caused it is kept in

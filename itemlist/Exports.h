@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The files the palette window and the composer export besides the BMP: the
 // composite and its four frames as indexed PNG pictures, the palette as a GIMP

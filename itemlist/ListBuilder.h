@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Between list files and the item list: building a list from the rows of a list
 // file, storing each row's settings as its settings dialog does on OK; the rows of

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Plain in-memory list box, edit box and preview image for the item list, used by
 // the command-line composer and the core tests.

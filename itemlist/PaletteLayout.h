@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where a composition put every row's colours: the palette range it gave each row,
 // which pictures the merge refused, and for every palette index the row that owns

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the palette window shows of the list at one moment: the list composed in
 // memory (nothing is written), where every row's colours went, the rows' texts, and

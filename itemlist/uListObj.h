@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The ordered item list of the main window, kept as the objects of the list box
 // rows, with its free-entry row, its commands and the composition.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two animations a composite holds: its four frames, one for each bit of the
 // 2 x 2 mask, and the cycling of the animated block at the top of its palette.

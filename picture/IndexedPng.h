@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // 8-bit indexed PNG pictures, encoded in memory with libpng: the composite, its
 // frames and the 16 x 16 palette map, each with all 256 palette entries, so that

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Little-endian fields of a byte span, read and written through bounds checks: a read
 // past the end gives 0 (a short file's missing bytes are zero), a write past the end

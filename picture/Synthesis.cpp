@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Layer synthesis: merging one picture, the layer, into a composite.
 //
 // The rule, for every pixel p = j * 320 + x of the layer (j = 0 is the bottom row):

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One 320 x 400 picture with a palette of 256 entries: a picture item's picture, or
 // the composite that a save or preview builds. This header is also the one home of

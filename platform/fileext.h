@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The extension of a file name: the text from the last "." that stands after the
 // last folder separator ("/", "\" or ":"), the dot included; empty when there is none.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // File access of the core: reading a whole file into memory, and saving a file
 // safely, as a new file beside the target that is put in its place only once every

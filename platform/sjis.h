@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shift-JIS (code page 932) text. Texts that are measured or cut in bytes (the list
 // rows) are held as Shift-JIS; everything else, file names included, is UTF-8.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Counts and offsets of palette entries are signed 32-bit values that wrap around
 // like the platform's integers instead of overflowing.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Mirelu developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the benchmarks RUNS times (default 7) and prints, for every operation, the
 # median over the runs of its time divided by its floor's time in the same run:
 #   scripts/bench.sh [build folder] [runs] [filter]

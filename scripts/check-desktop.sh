@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Mirelu developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a temporary prefix and checks what a desktop reads there:
 # the desktop entry (desktop-file-validate), the AppStream metainfo (appstreamcli,
 # strict, without the network), the manual pages (man --warnings and mandoc's lint

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Mirelu developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks that every include of the project's own headers points down the layers:
 #   ui -> dropacc -> toolkit -> itemlist -> items -> picture -> platform,
 # with tools/ (the composer) on the core alone. Prints each include that points

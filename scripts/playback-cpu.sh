@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Mirelu developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Measures the processor time of playback in the window "パレットとアニメーション": the
 # four frames and the palette cycling each at about 60 steps a second, for SECONDS
 # seconds (default 10), offscreen and, when xvfb-run is there, on an X server:

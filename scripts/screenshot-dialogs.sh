@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Mirelu developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders the picture, transparent colour and gap dialogs offscreen to PNG files:
 #   scripts/screenshot-dialogs.sh [build folder] [output folder]
 set -euo pipefail

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Mirelu developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders the main window offscreen to PNG files: main.png (two pictures with long
 # names and a gap), menu.png (the list box's context menu) and dialog.png (the
 # Japanese open dialog):

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Mirelu developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders the window "パレットとアニメーション" offscreen to two PNG files: a list of
 # two pictures and a gap, and an over-full variant with a third picture on top:
 #   scripts/screenshot-palette.sh [build folder] [output folder]

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Mirelu developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds and runs every test: the plain build with all tests (core and windows,
 # offscreen) and the checks of the installed desktop files, the same tests under
 # AddressSanitizer and UndefinedBehaviorSanitizer, and bounded runs of the fuzz

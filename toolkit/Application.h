@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The application object: the event loop, and the standard error box for an
 // exception that escapes a handler. The box shows the exception's message under the

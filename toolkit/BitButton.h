@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A push button showing a 16 x 16 glyph with its caption, the glyph either left of
 // the caption or above it, both centred together with 4 pixels between them. The

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A raised panel with an optional centred caption, filled with a colour that can be
 // set; it takes no focus.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The component base of the non-visual parts placed on a form: its owner (the Qt
 // parent, which destroys it), its name and its state. A form is in design state

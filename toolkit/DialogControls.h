@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Makers for the plain controls of the settings dialogs: each control gets its
 // object name, caption and client position and size.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An edit box whose text the item list reads and writes (UTF-8).
 #include <QLineEdit>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A file open or save dialog as the platform's: one file at a time, a name that
 // does not exist may be typed, no question before a file is replaced. Made when

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Base of the settings dialogs: a modal dialog with a fixed border (no resizing, no
 // minimise or maximise box), the 12 px proportional Gothic font and a client area

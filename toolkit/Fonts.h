@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's fonts. The forms ask for "ＭＳ Ｐゴシック" (proportional) and
 // "ＭＳ ゴシック" (fixed pitch) at 12 px by name; on this platform those names are

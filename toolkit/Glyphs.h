@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The glyphs of the main window's and the dialogs' buttons and the program icon,
 // built in as resources. A glyph bitmap is 32 x 16: the picture on the left, its greyed copy

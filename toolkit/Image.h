@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The preview image: shows a BMP file stretched to the control's size, read as the
 // picture loader reads it. A file it cannot show raises an exception with the

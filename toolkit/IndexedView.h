@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shows an 8-bit indexed picture pixel for pixel, enlarged by a whole factor. The
 // pixels are kept as indices: cycling swaps the colour table, and a highlight draws

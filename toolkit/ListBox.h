@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's list box: rows each with a Shift-JIS text, shown decoded, and
 // an item. Selections the user makes by mouse or keyboard are reported through

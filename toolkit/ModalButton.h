@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The standard OK and Cancel buttons of a dialog: caption "OK" with a green check,
 // or "ｷｬﾝｾﾙ" with a red cross. OK is the default button (Enter) and accepts the

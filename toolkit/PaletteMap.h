@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The 16 x 16 palette map: every entry's colour, entry i in column i % 16 of row
 // i / 16. Each row's range is outlined in the row's own hue, the free-entry row's

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A picture box that shows a BMP file at its natural size from its top-left corner
 // and reports pointer moves and button releases with the point in its own

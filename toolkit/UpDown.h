@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Up-down arrows bound to an edit box: the upper arrow, the lower arrow and the Up
 // and Down keys in the box step the number in the box by one between Min and Max.

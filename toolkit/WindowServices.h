@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Window services over Qt: window handles for widgets and for hidden message
 // windows, a window procedure per widget window that sees its messages before the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // mirelu-compose: builds the start-up picture from a list file, as the main window
 // would from the same rows.
 #include <getopt.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The item settings dialogs as the items' editor: picture items edit in frmBMP
 // (with frmTrColor for the transparent colour), gap items in frmOfsDlg. The editor

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The picture settings dialog "画像設定": file name, colour count, transparent
 // index (typed, or picked in the colour dialog), the 2 x 2 pixel mask and the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window: the item list on the left, the command buttons, the two colour
 // counts and the preview on the right, the status bar along the bottom. Every

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The gap settings dialog "隙間設定": the number of palette entries a gap reserves
 // and whether they are animated.

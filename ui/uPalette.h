@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window "パレットとアニメーション": the composite as the list would save it, its
 // 16 x 16 palette map with every row's range, warnings about the list, playback of

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The transparent colour dialog "透明色の指定": the picture's file at its natural
 // size; a click (a release of any button) on a pixel picks that pixel's palette

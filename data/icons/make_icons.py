@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Mirelu developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draws the desktop icons of Mirelu from one design: three stacked checkered
 sheets (green on top, then yellow, then blue) with a yellow face on the top
 sheet, the same picture as the 32 x 32 program icon of the window

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An item list over the in-memory controls, as the composer builds it: the list
 // fixture of the core tests, the window-less dialog tests and the benchmarks.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading PNG files in the tests, two ways:
 // - ReadRgb decodes any PNG to 8-bit RGB through libpng, for comparing pictures with

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The BMP files of real editors in tests/fixtures/real-bmp (see its README): each
 // NAME.bmp that must load has NAME.expected.png, the picture other readers decode.

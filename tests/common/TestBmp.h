@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Builds BMP files byte by byte for tests: a valid 320 x 400 8-bit picture by
 // default, with every header field open to change so that malformed files can be

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Drives the real windows in tests: pictures written to a folder, acting on the next
 // modal window (a settings dialog, a file dialog, the error box) once it is shown,

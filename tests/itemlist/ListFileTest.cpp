@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // List files: the "anim-colors" line, writing a list and reading it back, picture
 // paths relative to the list's folder, and opening and saving lists through the
 // item list, where a bad file changes nothing.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The palette window's view of the list: rows, owners, warnings; the GIMP palette
 // and the exports saved as one.
 #include <gtest/gtest.h>

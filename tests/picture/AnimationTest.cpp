@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The four frames of a composite, the play order, palette cycling and the indexed
 // PNG pictures, read back by an independent reader.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures that real editors wrote load to exactly the colours that other readers
 // decode from them.
 #include <gtest/gtest.h>

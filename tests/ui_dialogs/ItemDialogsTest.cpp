@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The item settings dialogs driven for real, offscreen: picture and gap edits from
 // the item list, the transparent colour picker, keys, the title bar's close box
 // and the application's error box.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders the three item settings dialogs, filled as for a picture item and a gap
 // item, to PNG files: screenshot_dialogs <output folder>. The picture is a sample
 // written into the same folder: bands of colour, so that the picker shows something.

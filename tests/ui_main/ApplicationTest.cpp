@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application object: its title and the error box for an escaping exception.
 #include <QPushButton>
 #include <QSignalSpy>

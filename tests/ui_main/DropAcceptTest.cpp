@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file drop acceptor on a plain form: the posted drop, the names, Enabled,
 // the previous window procedure, the design state and the exception guard.
 #include <QTest>

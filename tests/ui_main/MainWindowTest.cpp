@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window, real widgets offscreen: start state, layout, commands, dialogs,
 // drops and the error box.
 #include <QFileInfo>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders the main window offscreen to PNG files in a folder:
 //   screenshot_main <folder>
 // main.png: two pictures with long names (underscores, descenders) and a gap;

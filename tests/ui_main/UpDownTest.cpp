@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The up-down arrows bound to an edit box, on their own.
 #include <QLineEdit>
 #include <QTest>

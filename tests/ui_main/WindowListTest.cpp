@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's list files, context menu, file arguments and file dialogs,
 // real widgets offscreen: save, new and open give the same rows and the same saved
 // picture; a bad list changes nothing; the dialogs are made when first used, speak

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window "パレットとアニメーション", real widgets offscreen beside the main window:
 // what it shows against the composite, hovering, warnings, following the list,
 // playback and exports read back through Qt's own PNG reader.

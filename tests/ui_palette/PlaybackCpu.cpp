@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measures what playback costs: the window plays the sample list's four frames and
 // its palette cycling at the shortest interval (about 60 steps a second each) for
 // a number of seconds, then prints the process's processor time against the time

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sample list of the palette window's screenshots and of its playback measure:
 // the sky and sea below, still; a gap of 8 animated entries; the sun on top,

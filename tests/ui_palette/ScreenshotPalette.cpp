@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders the window "パレットとアニメーション" to PNG files, for a list of two
 // pictures and a gap, and for an over-full variant of it with a third picture:
 //   screenshot_palette <out.png> <overfull.png>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The files of real editors through the main window: dropped on it and saved, they
 // give the colours that other readers decode from them, and that the window's own
 // preview image shows.

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Mirelu developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draws the 16 x 16 glyphs of the dialogs' OK and Cancel buttons in the colours of
 the 16-colour palette and writes them as PNG files next to this script:
 ok.png, a green check, and cancel.png, a red cross. '.' is transparent."""

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Mirelu developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draws the main window's button glyphs and the program icon.
 
 Each glyph is a 16 x 16 picture in the 16 standard colours, written with its
