@@ -13,24 +13,6 @@ constexpr const char* kCannotReadList = "リストファイルを読み込めま
 constexpr const char* kListTooLarge = "リストファイルが大きすぎます";
 constexpr const char* kOpenedText = "を開きました。";
 
-// What the dialogs store on OK. The colour count box is read-only, so a picture's
-// count goes back unchanged.
-void StoreSettings(TBmpItemObject& Picture, const TListRow& Row) {
-  Picture.Bmp->Transparent = Row.Transparent;
-  Picture.Bmp->Anim = Row.Anim;
-  Picture.Bmp->ShowMask = Row.ShowMask;
-}
-
-void StoreSettings(TOfsItemObject& Gap, const TListRow& Row) {
-  Gap.NumColors = Row.NumColors;
-  Gap.Anim = Row.Anim;
-}
-
-// "<list>:<line>: <text>", as compilers and the composer name a line.
-std::string LineText(const std::string& Path, int Line, const std::string& Text) {
-  return Path + ":" + std::to_string(Line) + ": " + Text;
-}
-
 TListFileResult Failed(std::string Status) {
   TListFileResult result;
   result.Status = std::move(Status);
@@ -48,7 +30,7 @@ TListItems MakeListItems(const std::vector<TListRow>& Rows, const std::string& F
         break;
       case TListRow::TKind::Gap: {
         auto gap = std::make_unique<TOfsItemObject>(Editor);
-        StoreSettings(*gap, row);
+        gap->Settings() = row.Gap;
         made.Items.push_back(std::move(gap));
         break;
       }
@@ -59,7 +41,9 @@ TListItems MakeListItems(const std::vector<TListRow>& Rows, const std::string& F
           made.Failures.push_back({row.Line, path, picture->Message});
           break;
         }
-        StoreSettings(*picture, row);
+        // What the dialog stores on OK; the colour count box is read-only, so a
+        // picture's count stays as loaded.
+        picture->Bmp->Settings() = row.Picture;
         made.Items.push_back(std::move(picture));
         break;
       }
@@ -68,7 +52,7 @@ TListItems MakeListItems(const std::vector<TListRow>& Rows, const std::string& F
   return made;
 }
 
-std::vector<TListFailure> BuildList(TItemListObject& List, const std::vector<TListRow>& Rows,
+std::vector<TPictureFailure> BuildList(TItemListObject& List, const std::vector<TListRow>& Rows,
                                     const std::string& Folder) {
   TListItems made = MakeListItems(Rows, Folder, List.Editor);
   if (made.Failures.empty()) List.ReplaceRows(std::move(made.Items));
@@ -86,13 +70,10 @@ std::vector<TListRow> ListRows(TItemListObject& List, const std::string& Folder)
     } else if (auto* picture = dynamic_cast<TBmpItemObject*>(item)) {
       row.Kind = TListRow::TKind::Picture;
       row.Path = ListPathFor(picture->GetFileName(), Folder);
-      row.Transparent = picture->Bmp->Transparent;
-      row.ShowMask = picture->Bmp->ShowMask;
-      row.Anim = picture->Bmp->Anim;
+      row.Picture = picture->Bmp->Settings();
     } else if (auto* gap = dynamic_cast<TOfsItemObject*>(item)) {
       row.Kind = TListRow::TKind::Gap;
-      row.NumColors = gap->NumColors;
-      row.Anim = gap->Anim;
+      row.Gap = gap->Settings();
     }
     rows.push_back(row);
   }
@@ -109,12 +90,7 @@ TListFileResult OpenListFile(TItemListObject& List, const std::string& Path) {
   if (!file.Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
     return Failed(LineText(Path, file.ErrorLine, file.Error));
   TListItems made = MakeListItems(file.Rows, ListFolder(Path), List.Editor);
-  if (!made.Failures.empty()) {
-    const TListFailure& first = made.Failures.front();
-    std::string status = LineText(Path, first.Line, first.Path + ": " + first.Text);
-    if (made.Failures.size() > 1) status += " (ほかに" + std::to_string(made.Failures.size() - 1) + "件)";
-    return Failed(status);
-  }
+  if (!made.Failures.empty()) return Failed(FailuresStatus(made.Failures, Path));
 
   // The count first, so that views told of the new rows see it too.
   List.NumAnimColorsEdit.SetText(std::to_string(file.AnimColors.value_or(0)));

@@ -11,19 +11,13 @@
 
 #include "itemlist/ListFile.h"
 #include "itemlist/uListObj.h"
-
-// A picture of the list file that failed its checks.
-struct TListFailure {
-  int Line;
-  std::string Path;  // the picture as it was read
-  std::string Text;  // the picture's own error text
-};
+#include "items/PictureFailure.h"
 
 // The items of a list file's rows, top row first, each picture read and checked and
 // every setting stored; the free row is a null entry.
 struct TListItems {
   std::vector<std::unique_ptr<TItemBaseObject>> Items;
-  std::vector<TListFailure> Failures;  // top row first
+  std::vector<TPictureFailure> Failures;  // top row first
 };
 
 // Makes the items of Rows for a list whose settings dialogs are Editor. A relative
@@ -32,7 +26,7 @@ TListItems MakeListItems(const std::vector<TListRow>& Rows, const std::string& F
 
 // Replaces the rows of List by Rows when every picture passes its checks; otherwise
 // List stays as it was. Returns the pictures that failed, top row first.
-std::vector<TListFailure> BuildList(TItemListObject& List, const std::vector<TListRow>& Rows,
+std::vector<TPictureFailure> BuildList(TItemListObject& List, const std::vector<TListRow>& Rows,
                                     const std::string& Folder = std::string());
 
 // The rows of List, top row first, as a list file in Folder writes them (see

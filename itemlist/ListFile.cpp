@@ -80,9 +80,9 @@ TListRow PictureRow(const std::vector<std::string>& words) {
     else
       throw TLineError{"picture の指定が分かりません: " + w};
   }
-  row.Transparent = transparent.value_or(row.Transparent);
-  row.ShowMask = mask.value_or(row.ShowMask);
-  row.Anim = anim.value_or(false);
+  row.Picture.Transparent = transparent.value_or(row.Picture.Transparent);
+  row.Picture.ShowMask = mask.value_or(row.Picture.ShowMask);
+  row.Picture.Anim = anim.value_or(false);
   return row;
 }
 
@@ -97,8 +97,8 @@ TListRow GapRow(const std::vector<std::string>& words) {
     else
       SetOnce(count, Number(words[i]), std::string("gap の数"));
   }
-  row.NumColors = count.value_or(row.NumColors);
-  row.Anim = anim.value_or(false);
+  row.Gap.NumColors = count.value_or(row.Gap.NumColors);
+  row.Gap.Anim = anim.value_or(false);
   return row;
 }
 
@@ -176,17 +176,19 @@ std::string TListFile::Format() const {
     switch (row.Kind) {
       case TListRow::TKind::Picture:
         text += "picture " + PathWord(row.Path);
-        if (row.Transparent != kNoTransparent) text += " transparent=" + std::to_string(row.Transparent);
-        if (row.ShowMask != kMaskAll) text += " mask=" + std::to_string(row.ShowMask);
+        if (row.Picture.Transparent != kNoTransparent)
+          text += " transparent=" + std::to_string(row.Picture.Transparent);
+        if (row.Picture.ShowMask != kMaskAll) text += " mask=" + std::to_string(row.Picture.ShowMask);
+        if (row.Picture.Anim) text += " anim";
         break;
       case TListRow::TKind::Gap:
-        text += "gap " + std::to_string(row.NumColors);
+        text += "gap " + std::to_string(row.Gap.NumColors);
+        if (row.Gap.Anim) text += " anim";
         break;
       case TListRow::TKind::Free:
         text += "free";
         break;
     }
-    if (row.Anim && row.Kind != TListRow::TKind::Free) text += " anim";
     text += "\n";
   }
   return text;

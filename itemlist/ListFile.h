@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "items/uItms.h"
 #include "picture/u256bmp.h"
 
 // A list of a few thousand rows is far smaller; anything past this bound is no list
@@ -30,11 +31,9 @@ struct TListRow {
   enum class TKind { Picture, Gap, Free };
   TKind Kind = TKind::Gap;
   int Line = 0;  // 1-based line of the list file
-  std::string Path;
-  int32_t Transparent = kNoTransparent;
-  int32_t ShowMask = kMaskAll;
-  int32_t NumColors = 1;
-  bool Anim = false;
+  std::string Path;                           // a picture row's file
+  TPictureSettings Picture = kLoadedSettings;  // a picture row's settings
+  TGapSettings Gap;                           // a gap row's settings
 };
 
 class TListFile {

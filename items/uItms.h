@@ -11,6 +11,15 @@
 
 class TOfsItemObject;
 
+// What the user sets for a gap: how many palette entries it reserves and whether
+// they are animated. The gap item holds them by these names; a list file's row, the
+// settings dialog and undo keep them as one value.
+struct TGapSettings {
+  int32_t NumColors = 1;
+  bool Anim = false;
+  bool operator==(const TGapSettings&) const = default;
+};
+
 // The settings dialogs, provided by the user interface and handed to the items that
 // open them. Each call shows its dialog modally and, on OK, writes the confirmed
 // values into the picture or the gap. A conversion error of typed text
@@ -59,9 +68,13 @@ class TBmpItemObject : public TItemBaseObject {
   const std::unique_ptr<T256BmpObject> Bmp;  // owned, never replaced
 };
 
-class TOfsItemObject : public TItemBaseObject {
+// The gap item; its settings (NumColors, Anim) come from TGapSettings.
+class TOfsItemObject : public TItemBaseObject, public TGapSettings {
  public:
   explicit TOfsItemObject(TItemEditor* Editor = nullptr) : TItemBaseObject(Editor) {}
+
+  TGapSettings& Settings() { return *this; }
+  const TGapSettings& Settings() const { return *this; }
 
   std::string GetText() override;
   void Edit() override;
@@ -70,8 +83,6 @@ class TOfsItemObject : public TItemBaseObject {
   int32_t GetNumColors() override;
   void SetColorOffset(int32_t Offset) override;
 
-  int32_t NumColors = 1;
-  bool Anim = false;
   int32_t ColorOffset = 0;
 };
 

@@ -210,10 +210,8 @@ TLoadResult T256BmpObject::LoadFromBytes(std::span<const uint8_t> Bytes, const s
 
   this->FileName = FileName;
   NumColors = count;
-  Transparent = kNoTransparent;
-  ShowMask = kMaskAll;
+  Settings() = kLoadedSettings;
   Loaded = true;
-  Anim = false;
   return TLoadResult::Loaded;
 }
 

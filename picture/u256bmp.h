@@ -55,6 +55,22 @@ constexpr int32_t MaskBitAt(int x, int j) {
 constexpr int ScreenPixelIndex(int x, int y) { return x + (kBmpHeight - 1 - y) * kBmpWidth; }
 constexpr bool IsOnPicture(int x, int y) { return x >= 0 && x < kBmpWidth && y >= 0 && y < kBmpHeight; }
 
+// ---------------------------------------------------------------- a picture's settings
+
+// What the user sets for a picture of the list: its transparent index, which pixels
+// of every 2 x 2 cell it paints and whether its colours are animated. The record
+// holds them by these names; a list file's row, the settings dialog and undo keep
+// them as one value. A new record, and so a composite, has all three zero.
+struct TPictureSettings {
+  int32_t Transparent = 0;  // kNoTransparent (256) or more: none
+  int32_t ShowMask = 0;     // kMask* bits of every 2 x 2 cell
+  bool Anim = false;
+  bool operator==(const TPictureSettings&) const = default;
+};
+
+// What a load gives a picture: no transparent index, all four pixels, still.
+constexpr TPictureSettings kLoadedSettings{kNoTransparent, kMaskAll, false};
+
 // ---------------------------------------------------------------- file names
 
 // Whether Name's extension is ".bmp" in any case of its ASCII letters: the only
@@ -121,9 +137,10 @@ struct TBitmapInfoHeader {
   uint32_t biClrImportant = 0;
 };
 
-// Fields are public: items, dialogs and the composition read and write them.
+// Fields are public: items, dialogs and the composition read and write them. The
+// settings (Transparent, ShowMask, Anim) come from TPictureSettings.
 // The record is about 130 KB; keep it on the heap.
-class T256BmpObject {
+class T256BmpObject : public TPictureSettings {
  public:
   // Makes an all-zero record and loads FileName into it. With an empty name it is
   // an empty composite (Loaded false, Message the extension error).
@@ -150,6 +167,10 @@ class T256BmpObject {
   // file's first 1078 bytes (headers and palette); Pixels follow them in the file.
   std::array<uint8_t, kPixelDataOffset> PrepareFileHead();
 
+  // The picture's settings as one value.
+  TPictureSettings& Settings() { return *this; }
+  const TPictureSettings& Settings() const { return *this; }
+
   // Adds Count entries to NumColors, with no test.
   void AddColors(int32_t Count);
   // Merges Layer into this composite at Layer.ColorOffset.
@@ -163,10 +184,7 @@ class T256BmpObject {
   std::array<uint8_t, kPixelCount> Pixels{};            // rows bottom-up: Pixels[j * 320 + x]
   int32_t NumColors = 0;
   int32_t NumAnimColors = 0;
-  int32_t Transparent = 0;   // kNoTransparent (256) or more: none
-  int32_t ShowMask = 0;      // kMask* bits of every 2 x 2 cell
   bool Loaded = false;
-  bool Anim = false;
   int32_t ColorOffset = 0;
   std::string Message;       // UTF-8 status or error text
 };

@@ -360,8 +360,8 @@ int main(int argc, char** argv) {
   TMemoryEdit numAnimColors(typedAnimColors);
   TMemoryImage image;
   TItemListObject list(listBox, numColors, numAnimColors, image);
-  std::vector<TListFailure> failures = BuildList(list, file.Rows, folder);
-  for (const auto& failure : failures) std::cerr << options.List << ":" << failure.Line << ": " << failure.Text << "\n";
+  std::vector<TPictureFailure> failures = BuildList(list, file.Rows, folder);
+  for (const auto& failure : failures) std::cerr << LineText(options.List, failure.Line, failure.Text) << "\n";
   if (!failures.empty()) return kExitFailed;
 
   const std::optional<std::string> output =

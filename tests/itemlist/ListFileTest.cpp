@@ -77,17 +77,14 @@ TListRow Picture(const std::string& Path, int32_t Transparent, int32_t Mask, boo
   TListRow row;
   row.Kind = TListRow::TKind::Picture;
   row.Path = Path;
-  row.Transparent = Transparent;
-  row.ShowMask = Mask;
-  row.Anim = Anim;
+  row.Picture = {Transparent, Mask, Anim};
   return row;
 }
 
 TListRow Gap(int32_t Count, bool Anim) {
   TListRow row;
   row.Kind = TListRow::TKind::Gap;
-  row.NumColors = Count;
-  row.Anim = Anim;
+  row.Gap = {Count, Anim};
   return row;
 }
 
@@ -131,10 +128,8 @@ TEST(ListFile, WhatIsWrittenReadsBack) {
     SCOPED_TRACE(i);
     EXPECT_EQ(read.Rows[i].Kind, written.Rows[i].Kind);
     EXPECT_EQ(read.Rows[i].Path, written.Rows[i].Path);
-    EXPECT_EQ(read.Rows[i].Transparent, written.Rows[i].Transparent);
-    EXPECT_EQ(read.Rows[i].ShowMask, written.Rows[i].ShowMask);
-    EXPECT_EQ(read.Rows[i].NumColors, written.Rows[i].NumColors);
-    EXPECT_EQ(read.Rows[i].Anim, written.Rows[i].Anim);
+    EXPECT_EQ(read.Rows[i].Picture, written.Rows[i].Picture);
+    EXPECT_EQ(read.Rows[i].Gap, written.Rows[i].Gap);
   }
 }
 
@@ -359,7 +354,7 @@ TEST_F(ListFileTest, BuildListChangesNothingWhenAPictureFails) {
   const std::vector<std::string> rows = RowTexts();
   TListFile file;
   ASSERT_TRUE(file.Parse("picture a.bmp\npicture nothere.bmp\n"));
-  std::vector<TListFailure> failures = ::BuildList(*List, file.Rows);
+  std::vector<TPictureFailure> failures = ::BuildList(*List, file.Rows);
   ASSERT_EQ(failures.size(), 1u);
   EXPECT_EQ(failures[0].Line, 2);
   EXPECT_EQ(failures[0].Path, "nothere.bmp");

@@ -88,13 +88,13 @@ void PictureOrGap_data() {
   QTest::newRow("gap") << false;
 }
 
-// What a picture holds of its settings, for before/after comparisons.
-struct TPictureSettings {
-  int32_t NumColors, Transparent, ShowMask;
-  bool Anim;
-  explicit TPictureSettings(const T256BmpObject& b)
-      : NumColors(b.NumColors), Transparent(b.Transparent), ShowMask(b.ShowMask), Anim(b.Anim) {}
-  bool operator==(const TPictureSettings&) const = default;
+// What a dialog could change of a picture (its count and its settings), for
+// before/after comparisons.
+struct TPictureState {
+  int32_t NumColors;
+  TPictureSettings Settings;
+  explicit TPictureState(const T256BmpObject& b) : NumColors(b.NumColors), Settings(b.Settings()) {}
+  bool operator==(const TPictureState&) const = default;
 };
 
 QStringList Checked() {
@@ -181,7 +181,7 @@ class TestItemDialogs : public QObject {
     });
     fx.Edit(other);
     QCOMPARE(other->Bmp->ShowMask, 0);
-    const TPictureSettings before(*item->Bmp);
+    const TPictureState before(*item->Bmp);
     const std::string row = fx.Row(item);
     QString shownFile, shownColors, shownTransparent;
     QStringList shownChecked;
@@ -200,7 +200,7 @@ class TestItemDialogs : public QObject {
     QCOMPARE(shownTransparent, QStringLiteral("256"));
     QCOMPARE(shownChecked, QStringList({"chkLU", "chkLL", "chkRU", "chkRL"}));
     QCOMPARE(shownAt, QPoint(219, 205));
-    QVERIFY(TPictureSettings(*item->Bmp) == before);
+    QVERIFY(TPictureState(*item->Bmp) == before);
     QCOMPARE(fx.Row(item), row);
     QCOMPARE(fx.Total.GetText(), std::string("7"));  // 3, and 5 - 1 of the other with its index 9
   }
@@ -341,7 +341,7 @@ class TestItemDialogs : public QObject {
   void pickThenCancelKeepsPicture() {
     TList fx;
     TBmpItemObject* item = fx.AddPicture(pickPath);
-    const TPictureSettings before(*item->Bmp);
+    const TPictureState before(*item->Bmp);
     QString afterPick;
     WhenShown(frmBMP, [&] {
       WhenShown(frmTrColor, [&] {
@@ -354,7 +354,7 @@ class TestItemDialogs : public QObject {
     });
     fx.Edit(item);
     QCOMPARE(afterPick, QStringLiteral("2"));
-    QVERIFY(TPictureSettings(*item->Bmp) == before);
+    QVERIFY(TPictureState(*item->Bmp) == before);
   }
 
   void typedNumberNotCarriedIntoPicker() {
@@ -669,7 +669,7 @@ class TestItemDialogs : public QObject {
     TPictureAndGap fx(pickPath, picture);
     fx.item->Bmp->Transparent = 5;
     fx.gap->NumColors = 7;
-    const TPictureSettings before(*fx.item->Bmp);
+    const TPictureState before(*fx.item->Bmp);
     fx.Mark(fx.edited);
     WhenShown(fx.dialog, [&] {
       if (picture) {
@@ -690,7 +690,7 @@ class TestItemDialogs : public QObject {
       what = QString::fromUtf8(e.what());
     }
     QCOMPARE(what, QString("'%1' は整数ではありません").arg(typed));
-    QVERIFY(TPictureSettings(*fx.item->Bmp) == before);
+    QVERIFY(TPictureState(*fx.item->Bmp) == before);
     QCOMPARE(fx.gap->NumColors, 7);
     QCOMPARE(fx.gap->Anim, false);
     QVERIFY(fx.Marked(fx.edited));
