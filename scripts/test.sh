@@ -2,7 +2,8 @@
 # SPDX-FileCopyrightText: 2026 The Mirelu developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds and runs every test: the plain build with all tests (core and windows,
-# offscreen) and the checks of the installed desktop files, the same tests under
+# offscreen), the checks of the installed desktop files and of the Debian package
+# (built, installed, checked and purged; as root), the same tests under
 # AddressSanitizer and UndefinedBehaviorSanitizer, and bounded runs of the fuzz
 # targets (the BMP loader, the merge).
 set -euo pipefail
@@ -20,6 +21,14 @@ ctest --test-dir build --output-on-failure -j"$JOBS" | tee "$LOGS/plain"
 
 echo "== desktop entry, metainfo, manual pages, icons"
 bash scripts/check-desktop.sh build
+
+# The package is installed and removed again, which needs root (as in CI).
+if [ "$(id -u)" = 0 ]; then
+  echo "== the Debian package: built, lintian, installed, checked, purged"
+  bash scripts/check-package.sh build
+else
+  echo "== the Debian package: skipped, installing it needs root"
+fi
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DMIRELU_SANITIZE=ON -DMIRELU_BUILD_BENCH=OFF >/dev/null

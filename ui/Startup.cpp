@@ -27,20 +27,14 @@ std::vector<std::string> FileArguments(const QCommandLineParser& Parser) {
 }  // namespace
 
 int MireluMain(int argc, char** argv) {
-  // 1. The application object, with Qt's Japanese translation.
+  // 1. The application object, with Qt's Japanese translation, tied to the desktop
+  // entry (docks and task bars show its name and icon for the window). Qt takes its
+  // own options off the command line; any other option ends the program here.
   TApplication application(argc, argv);
-  QCoreApplication::setApplicationVersion(QStringLiteral(MIRELU_VERSION));
+  QGuiApplication::setDesktopFileName(QStringLiteral(MIRELU_APP_ID));
   QCommandLineParser parser;
-  parser.setApplicationDescription(
-      QString::fromUtf8("起動4ｺﾏｱﾆﾒ作成支援 Mirelu: パレットアニメーション用の起動画像を作ります。\n"
-                        "Builds a start-up picture whose palette is laid out for colour animation."));
-  parser.addHelpOption();
-  parser.addVersionOption();
-  parser.addPositionalArgument(QStringLiteral("FILE"),
-                               QString::fromUtf8("追加するBMPファイル、または開くリストファイル\n"
-                                                 "a BMP file to add, or a list file to open"),
-                               QStringLiteral("[FILE...]"));
-  parser.process(application);  // --help and --version end here
+  parser.addPositionalArgument(QStringLiteral("FILE"), QString(), QStringLiteral("[FILE...]"));
+  parser.process(application);
   const std::vector<std::string> files = FileArguments(parser);
   InstallFontSubstitutions();
 
