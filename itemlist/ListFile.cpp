@@ -199,21 +199,20 @@ bool ListPathWritable(std::string_view Path) {
   return !NeedsQuotes(Path) || Path.find('"') == std::string_view::npos;
 }
 
-std::string ListFolder(std::string_view ListPath) {
-  const size_t slash = ListPath.rfind('/');
-  if (slash == std::string_view::npos) return std::string();
-  return slash == 0 ? std::string("/") : std::string(ListPath.substr(0, slash));
-}
+std::string ListFolder(std::string_view ListPath) { return Utf8FromPath(PathFromUtf8(ListPath).parent_path()); }
 
 std::string ListPathFor(const std::string& Path, const std::string& Folder) {
   if (Folder.empty()) return Path;
-  const std::filesystem::path picture = std::filesystem::absolute(Path).lexically_normal();
-  const std::filesystem::path relative = picture.lexically_relative(std::filesystem::absolute(Folder).lexically_normal());
-  if (relative.empty() || *relative.begin() == "..") return picture.string();
-  return relative.string();
+  const std::filesystem::path picture = std::filesystem::absolute(PathFromUtf8(Path)).lexically_normal();
+  const std::filesystem::path relative =
+      picture.lexically_relative(std::filesystem::absolute(PathFromUtf8(Folder)).lexically_normal());
+  if (relative.empty() || *relative.begin() == "..") return Utf8GenericPath(picture);
+  return Utf8GenericPath(relative);
 }
 
 std::string PathFromList(const std::string& ListPath, const std::string& Folder) {
-  if (Folder.empty() || ListPath.empty() || ListPath.front() == '/') return ListPath;
-  return Folder.back() == '/' ? Folder + ListPath : Folder + "/" + ListPath;
+  if (Folder.empty() || ListPath.empty()) return ListPath;
+  const std::filesystem::path path = PathFromUtf8(ListPath);
+  if (path.is_absolute()) return ListPath;
+  return Utf8FromPath(PathFromUtf8(Folder) / path);
 }

@@ -134,10 +134,17 @@ TEST(ListFile, WhatIsWrittenReadsBack) {
 }
 
 struct PathCase {
-  const char* Path;
-  const char* Folder;
-  const char* Written;
+  std::string Path;
+  std::string Folder;
+  std::string Written;
 };
+
+// An absolute path begins with a drive on Windows.
+#ifdef _WIN32
+const std::string kRoot = "C:";
+#else
+const std::string kRoot;
+#endif
 
 class ListPath : public ::testing::TestWithParam<PathCase> {};
 
@@ -147,22 +154,44 @@ TEST_P(ListPath, RelativeOnlyBelowTheFolder) {
 
 INSTANTIATE_TEST_SUITE_P(
     ListFile, ListPath,
-    ::testing::Values(PathCase{"/w/list/a.bmp", "/w/list", "a.bmp"},
-                      PathCase{"/w/list/sub/a.bmp", "/w/list/", "sub/a.bmp"},
-                      PathCase{"/w/other/a.bmp", "/w/list", "/w/other/a.bmp"},
-                      PathCase{"/w/listing/a.bmp", "/w/list", "/w/listing/a.bmp"},  // a longer name is no subfolder
-                      PathCase{"/w/list/../x/a.bmp", "/w/list", "/w/x/a.bmp"},
-                      PathCase{"/a.bmp", "/w/list", "/a.bmp"},
+    ::testing::Values(PathCase{kRoot + "/w/list/a.bmp", kRoot + "/w/list", "a.bmp"},
+                      PathCase{kRoot + "/w/list/sub/a.bmp", kRoot + "/w/list/", "sub/a.bmp"},
+                      PathCase{kRoot + "/w/other/a.bmp", kRoot + "/w/list", kRoot + "/w/other/a.bmp"},
+                      // a longer name is no subfolder
+                      PathCase{kRoot + "/w/listing/a.bmp", kRoot + "/w/list", kRoot + "/w/listing/a.bmp"},
+                      PathCase{kRoot + "/w/list/../x/a.bmp", kRoot + "/w/list", kRoot + "/w/x/a.bmp"},
+                      PathCase{kRoot + "/a.bmp", kRoot + "/w/list", kRoot + "/a.bmp"},
                       PathCase{"rel/a.bmp", "rel", "a.bmp"},  // both taken from the current folder
-                      PathCase{"/w/list/a.bmp", "", "/w/list/a.bmp"}));
+                      PathCase{kRoot + "/w/list/a.bmp", "", kRoot + "/w/list/a.bmp"}));
 
 TEST(ListFile, PathsAreReadFromTheListsFolder) {
   EXPECT_EQ(PathFromList("a.bmp", "/w/list"), "/w/list/a.bmp");
   // Nothing is folded away: "sub" may be a link to another folder.
   EXPECT_EQ(PathFromList("sub/../b.bmp", "/w/list"), "/w/list/sub/../b.bmp");
-  EXPECT_EQ(PathFromList("/x/a.bmp", "/w/list"), "/x/a.bmp");
+  EXPECT_EQ(PathFromList(kRoot + "/x/a.bmp", "/w/list"), kRoot + "/x/a.bmp");
   EXPECT_EQ(PathFromList("a.bmp", ""), "a.bmp");
 }
+
+#ifdef _WIN32
+// Lists written on Windows name folders with "\" and drives; the file keeps "/" so
+// that it reads the same elsewhere.
+INSTANTIATE_TEST_SUITE_P(
+    Windows, ListPath,
+    ::testing::Values(PathCase{"C:\\w\\list\\sub\\a.bmp", "C:\\w\\list", "sub/a.bmp"},
+                      PathCase{"C:\\w\\list\\a.bmp", "C:/w/list", "a.bmp"},
+                      PathCase{"D:\\w\\list\\a.bmp", "C:\\w\\list", "D:/w/list/a.bmp"},  // another drive
+                      PathCase{"C:\\w\\other\\a.bmp", "C:\\w\\list", "C:/w/other/a.bmp"}));
+
+TEST(ListFile, WindowsPathsAreReadFromTheListsFolder) {
+  EXPECT_EQ(ListFolder("Z:\\lists\\list.txt"), "Z:\\lists");
+  EXPECT_EQ(ListFolder("Z:/lists/list.txt"), "Z:/lists");
+  EXPECT_EQ(ListFolder("Z:list.txt"), "Z:");  // the current folder of drive Z:
+  EXPECT_EQ(PathFromList("sub/a.bmp", "Z:\\lists"), "Z:\\lists\\sub/a.bmp");
+  EXPECT_EQ(PathFromList("D:\\a.bmp", "Z:\\lists"), "D:\\a.bmp");
+  // A path from the root of a drive stays on the list's drive.
+  EXPECT_EQ(PathFromList("\\pics\\a.bmp", "Z:\\lists"), "Z:\\pics\\a.bmp");
+}
+#endif
 
 TEST(ListFile, NamesThatALineCannotHold) {
   EXPECT_TRUE(ListPathWritable("plain.bmp"));
