@@ -5,8 +5,8 @@
 # whose pictures and outputs have Japanese names, and checks that they write the
 # same bytes: the picture, the preview, the PNG exports, the GIMP palette, the rows
 # as Shift-JIS and UTF-8, and what they say on standard output. The Windows
-# composer is given the list by a drive-letter path with "\" separators, and reads
-# a list with a Ctrl+Z byte from standard input.
+# composer also reads a list with a Ctrl+Z byte from standard input, and the list
+# by a drive-letter path with "\" separators, saving into a folder named with "\".
 #
 #   bash scripts/windows-compare.sh LINUX_COMPOSE WINDOWS_COMPOSE_EXE FOLDER
 set -euo pipefail
@@ -20,12 +20,12 @@ export LC_ALL=C.UTF-8
 
 rm -rf "$folder"
 for side in linux windows; do
-  mkdir -p "$folder/$side/絵"
+  mkdir -p "$folder/$side/絵" "$folder/$side/出力"
   cp "$fixtures/gimp-v5-plain-200.bmp" "$folder/$side/絵/背景 画像.bmp"
   cp "$fixtures/imagemagick-v3-rle8-3.bmp" "$folder/$side/キャラ.bmp"
   # 表 is 0x95 0x5C in Shift-JIS: its second byte is "\".
   cp "$fixtures/gimp-v5-plain-3of256.bmp" "$folder/$side/表示.bmp"
-  printf '%s\n' '# 起動画面の見本' 'anim-colors 7' 'picture キャラ.bmp transparent=0 mask=5 anim' 'gap 4 anim' \
+  printf '%s\n' '# 起動画面の見本' 'anim-colors 6' 'picture キャラ.bmp transparent=0 mask=5 anim' 'gap 4 anim' \
     'picture 表示.bmp transparent=1 mask=10' 'picture "絵/背景 画像.bmp"' 'free' >"$folder/$side/リスト.txt"
   # A list with a Ctrl+Z (0x1A) in a comment, which text-mode input takes for its end.
   { printf '# \032 の後も読みます\n'; cat "$folder/$side/リスト.txt"; } >"$folder/$side/stdin.txt"
@@ -36,12 +36,15 @@ outputs=(-o 起動画面.bmp --preview --png 合成.png --frames コマ --gpl �
   "$linux" "${outputs[@]}" リスト.txt >saved.txt &&
   "$linux" --rows --sjis リスト.txt >rows-sjis.txt &&
   "$linux" --rows - <stdin.txt >rows-stdin.txt)
-# The list by its Windows path: drive Z: is the machine's root under Wine.
-list_path="Z:$(realpath "$folder/windows/リスト.txt" | tr / '\\')"
 (cd "$folder/windows" &&
-  "$WINE" "$windows" "${outputs[@]}" "$list_path" >saved.txt &&
+  "$WINE" "$windows" "${outputs[@]}" リスト.txt >saved.txt &&
   "$WINE" "$windows" --rows --sjis リスト.txt >rows-sjis.txt &&
   "$WINE" "$windows" --rows - <stdin.txt >rows-stdin.txt)
+# The list by its Windows path (drive Z: is the machine's root under Wine): the rows
+# then name their pictures by that path, so only the picture is compared.
+list_path="Z:$(realpath "$folder/windows/リスト.txt" | tr / '\\')"
+(cd "$folder/windows" && "$WINE" "$windows" -o "出力\起動画面.bmp" "$list_path" >/dev/null)
+cmp "$folder/linux/起動画面.bmp" "$folder/windows/出力/起動画面.bmp"
 
 compared=0
 while IFS= read -r -d '' file; do
@@ -52,7 +55,7 @@ while IFS= read -r -d '' file; do
   fi
   compared=$((compared + 1))
 done < <(find "$folder/linux" -type f -print0)
-# Every output is there: 5 pictures and lists, 8 exports, 3 texts.
-[ "$compared" -eq 16 ] || { echo "expected 16 files, compared $compared"; exit 1; }
+# Every output is there: 3 pictures and 2 lists read, 9 files written, 3 texts.
+[ "$compared" -eq 17 ] || { echo "expected 17 files, compared $compared"; exit 1; }
 grep -q '起動画面.bmpに保存しました。' "$folder/windows/saved.txt"
 echo "the same bytes from both composers: $compared files"
