@@ -289,7 +289,11 @@ bool TSafeSave::CreateTemporary() {
       return false;
     }
     if (!SetDeleteOnClose(file, true)) {
-      errno = LastErrno();
+      const int error = LastErrno();
+      _close(std::exchange(FFd, -1));
+      DeleteFileW(name.c_str());
+      FTempName.clear();
+      errno = error;
       return false;
     }
     return true;

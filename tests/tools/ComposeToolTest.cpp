@@ -501,7 +501,7 @@ TEST_P(ComposeToolBothTest, FailureLeavesEveryFileAsItWas) {
     std::map<std::string, std::vector<uint8_t>> files;
     for (const auto& e : std::filesystem::recursive_directory_iterator("."))
       if (e.path().parent_path() != "./.run")
-        files[e.path().string()] = e.is_regular_file() ? testbmp::ReadFile(e.path()) : std::vector<uint8_t>{};
+        files[e.path().string()] = e.is_regular_file() ? testbmp::ReadFile(e.path().string()) : std::vector<uint8_t>{};
     return files;
   };
   const auto before = snapshot();
