@@ -214,5 +214,9 @@ std::string PathFromList(const std::string& ListPath, const std::string& Folder)
   if (Folder.empty() || ListPath.empty()) return ListPath;
   const std::filesystem::path path = PathFromUtf8(ListPath);
   if (path.is_absolute()) return ListPath;
-  return Utf8FromPath(PathFromUtf8(Folder) / path);
+  // Windows: "\pics\a.bmp" lies on the folder's drive, "D:a.bmp" in another drive's folder.
+  if (path.has_root_path()) return Utf8FromPath(PathFromUtf8(Folder) / path);
+  // Joined with "/", which every system takes, so that a row names its picture alike
+  // everywhere.
+  return PathFromUtf8(Folder).has_filename() ? Folder + "/" + ListPath : Folder + ListPath;
 }

@@ -5,6 +5,7 @@
 // item list, where a bad file changes nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <string>
@@ -186,7 +187,8 @@ TEST(ListFile, WindowsPathsAreReadFromTheListsFolder) {
   EXPECT_EQ(ListFolder("Z:\\lists\\list.txt"), "Z:\\lists");
   EXPECT_EQ(ListFolder("Z:/lists/list.txt"), "Z:/lists");
   EXPECT_EQ(ListFolder("Z:list.txt"), "Z:");  // the current folder of drive Z:
-  EXPECT_EQ(PathFromList("sub/a.bmp", "Z:\\lists"), "Z:\\lists\\sub/a.bmp");
+  EXPECT_EQ(PathFromList("sub/a.bmp", "Z:\\lists"), "Z:\\lists/sub/a.bmp");
+  EXPECT_EQ(PathFromList("a.bmp", "Z:"), "Z:a.bmp");
   EXPECT_EQ(PathFromList("D:\\a.bmp", "Z:\\lists"), "D:\\a.bmp");
   // A path from the root of a drive stays on the list's drive.
   EXPECT_EQ(PathFromList("\\pics\\a.bmp", "Z:\\lists"), "Z:\\pics\\a.bmp");
@@ -267,13 +269,18 @@ TEST_F(ListFileTest, PicturesBelowTheListAreWrittenRelative) {
   BuildList();
   TempDir elsewhere;
   const std::string outside = elsewhere / "c.bmp";
+  // A list names folders with "/" on every system.
+  std::string written = outside;
+#ifdef _WIN32
+  std::replace(written.begin(), written.end(), '\\', '/');
+#endif
   WriteColors(outside, 5);
   ASSERT_EQ(List->AddBmp(outside), "画像を読み込みました。");
   ASSERT_TRUE(SaveListFile(*List, Absolute("list.txt")).Done);
   EXPECT_EQ(ReadText("list.txt"),
             "# Mirelu list: one line per row, top row first\n"
             "anim-colors 12\n"
-            "picture " + outside + "\n"
+            "picture " + written + "\n"
             "gap 3 anim\n"
             "free\n"
             "picture \"sub dir/b.bmp\" transparent=2 mask=6 anim\n"
@@ -289,7 +296,7 @@ TEST_F(ListFileTest, PicturesBelowTheListAreWrittenRelative) {
   EXPECT_TRUE(opened.Done) << opened.Status;
   ASSERT_EQ(Box.Count(), 5);
   EXPECT_EQ(dynamic_cast<TBmpItemObject*>(Box.Object(3))->GetFileName(), Absolute("moved/sub dir/b.bmp"));
-  EXPECT_EQ(dynamic_cast<TBmpItemObject*>(Box.Object(0))->GetFileName(), outside);
+  EXPECT_EQ(dynamic_cast<TBmpItemObject*>(Box.Object(0))->GetFileName(), written);
 }
 
 TEST_F(ListFileTest, AListWithoutACountSetsItToZero) {
@@ -368,6 +375,7 @@ TEST_F(ListFileTest, ASaveThatCannotCreateTheFileSaysSo) {
   EXPECT_EQ(saved.Status, "Error:" + target + "を作成できませんでした。");
 }
 
+#ifndef _WIN32  // Windows names hold no double quote
 TEST_F(ListFileTest, APictureNameALineCannotHoldWritesNothing) {
   WriteColors("q\" b.bmp", 3);
   ASSERT_EQ(List->AddBmp(Absolute("q\" b.bmp")), "画像を読み込みました。");
@@ -376,6 +384,7 @@ TEST_F(ListFileTest, APictureNameALineCannotHoldWritesNothing) {
   EXPECT_EQ(saved.Status, "Error:q\" b.bmp はリストファイルに書けない名前です");
   EXPECT_FALSE(Exists("list.txt"));
 }
+#endif
 
 // The composer's road: a list with a refused picture leaves the list as it was.
 TEST_F(ListFileTest, BuildListChangesNothingWhenAPictureFails) {
