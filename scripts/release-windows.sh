@@ -17,7 +17,7 @@ name=mirelu-compose-$version-windows-x86_64
 dist=build-windows/dist
 rm -rf "${dist:?}/$name" "$dist/$name.zip"
 mkdir -p "$dist/$name"
-cp build-windows/tools/mirelu-compose.exe "$dist/$name/"
+x86_64-w64-mingw32-strip -o "$dist/$name/mirelu-compose.exe" build-windows/tools/mirelu-compose.exe
 # The manual page as plain UTF-8 text, without the terminal's bold and underline.
 MANWIDTH=80 mandoc -T utf8 -O width=80 data/man/mirelu-compose.1 | col -bx | sed 's/$/\r/' \
   >"$dist/$name/mirelu-compose.txt"
