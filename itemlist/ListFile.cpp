@@ -15,6 +15,9 @@ constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 constexpr std::string_view kAnimColorsWord = "anim-colors";
 
+// The system's own folder separator: "\" on Windows, "/" elsewhere.
+constexpr char kPreferredSeparator = static_cast<char>(std::filesystem::path::preferred_separator);
+
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 // A malformed line; caught by Parse, which records its line.
@@ -216,7 +219,9 @@ std::string PathFromList(const std::string& ListPath, const std::string& Folder)
   if (path.is_absolute()) return ListPath;
   // Windows: "\pics\a.bmp" lies on the folder's drive, "D:a.bmp" in another drive's folder.
   if (path.has_root_path()) return Utf8FromPath(PathFromUtf8(Folder) / path);
-  // Joined with "/", which every system takes, so that a row names its picture alike
-  // everywhere.
-  return PathFromUtf8(Folder).has_filename() ? Folder + "/" + ListPath : Folder + ListPath;
+  if (!PathFromUtf8(Folder).has_filename()) return Folder + ListPath;  // "/", "C:\", "C:"
+  // Joined with the separator that the folder's path already uses, "/" when it has
+  // none (Windows takes both), so that the picture is named in the folder's spelling.
+  const size_t last = Folder.find_last_of(std::string{'/', kPreferredSeparator});
+  return Folder + (last != std::string::npos ? Folder[last] : '/') + ListPath;
 }

@@ -187,7 +187,10 @@ TEST(ListFile, WindowsPathsAreReadFromTheListsFolder) {
   EXPECT_EQ(ListFolder("Z:\\lists\\list.txt"), "Z:\\lists");
   EXPECT_EQ(ListFolder("Z:/lists/list.txt"), "Z:/lists");
   EXPECT_EQ(ListFolder("Z:list.txt"), "Z:");  // the current folder of drive Z:
-  EXPECT_EQ(PathFromList("sub/a.bmp", "Z:\\lists"), "Z:\\lists/sub/a.bmp");
+  // joined with the folder's own separator, "/" when it has none
+  EXPECT_EQ(PathFromList("sub/a.bmp", "Z:\\lists"), "Z:\\lists\\sub/a.bmp");
+  EXPECT_EQ(PathFromList("sub/a.bmp", "Z:/lists"), "Z:/lists/sub/a.bmp");
+  EXPECT_EQ(PathFromList("sub/a.bmp", "lists"), "lists/sub/a.bmp");
   EXPECT_EQ(PathFromList("a.bmp", "Z:"), "Z:a.bmp");
   EXPECT_EQ(PathFromList("D:\\a.bmp", "Z:\\lists"), "D:\\a.bmp");
   // A path from the root of a drive stays on the list's drive.
@@ -312,7 +315,7 @@ TEST_F(ListFileTest, AListWithoutACountSetsItToZero) {
 struct BadListCase {
   const char* Name;
   const char* Text;  // nullptr: no such file
-  const char* Status;  // after "<list>"; "{dir}" stands for the test's folder
+  const char* Status;  // after "<list>"; "{dir}/" stands for the test's folder and its separator
 };
 
 class BadListFile : public ListFileTest, public ::testing::WithParamInterface<BadListCase> {};
@@ -325,7 +328,7 @@ TEST_P(BadListFile, ChangesNothing) {
   ASSERT_TRUE(testbmp::WriteFile("wide.bmp", testbmp::Build(wide)));
   std::filesystem::create_directory("folder.txt");
   std::string status = c.Status;
-  if (size_t at = status.find("{dir}"); at != std::string::npos) status.replace(at, 5, Folder.string());
+  if (size_t at = status.find("{dir}/"); at != std::string::npos) status.replace(at, 6, (Folder / "").string());
   if (c.Text) WriteText("bad.txt", c.Text);
   const std::string list = Absolute(c.Text ? "bad.txt" : c.Name);
   const std::vector<std::string> rows = RowTexts();
