@@ -298,7 +298,8 @@ TEST_F(ListFileTest, PicturesBelowTheListAreWrittenRelative) {
   TListFileResult opened = OpenListFile(*List, Absolute("moved/list.txt"));
   EXPECT_TRUE(opened.Done) << opened.Status;
   ASSERT_EQ(Box.Count(), 5);
-  EXPECT_EQ(dynamic_cast<TBmpItemObject*>(Box.Object(3))->GetFileName(), Absolute("moved/sub dir/b.bmp"));
+  // joined to the list's folder with that folder's separator
+  EXPECT_EQ(dynamic_cast<TBmpItemObject*>(Box.Object(3))->GetFileName(), (Folder / "moved" / "").string() + "sub dir/b.bmp");
   EXPECT_EQ(dynamic_cast<TBmpItemObject*>(Box.Object(0))->GetFileName(), written);
 }
 
