@@ -15,6 +15,9 @@ constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 constexpr std::string_view kAnimColorsWord = "anim-colors";
 
+// The system's own folder separator: "\" on Windows, "/" elsewhere.
+constexpr char kPreferredSeparator = static_cast<char>(std::filesystem::path::preferred_separator);
+
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 // A malformed line; caught by Parse, which records its line.
@@ -199,21 +202,26 @@ bool ListPathWritable(std::string_view Path) {
   return !NeedsQuotes(Path) || Path.find('"') == std::string_view::npos;
 }
 
-std::string ListFolder(std::string_view ListPath) {
-  const size_t slash = ListPath.rfind('/');
-  if (slash == std::string_view::npos) return std::string();
-  return slash == 0 ? std::string("/") : std::string(ListPath.substr(0, slash));
-}
+std::string ListFolder(std::string_view ListPath) { return Utf8FromPath(PathFromUtf8(ListPath).parent_path()); }
 
 std::string ListPathFor(const std::string& Path, const std::string& Folder) {
   if (Folder.empty()) return Path;
-  const std::filesystem::path picture = std::filesystem::absolute(Path).lexically_normal();
-  const std::filesystem::path relative = picture.lexically_relative(std::filesystem::absolute(Folder).lexically_normal());
-  if (relative.empty() || *relative.begin() == "..") return picture.string();
-  return relative.string();
+  const std::filesystem::path picture = std::filesystem::absolute(PathFromUtf8(Path)).lexically_normal();
+  const std::filesystem::path relative =
+      picture.lexically_relative(std::filesystem::absolute(PathFromUtf8(Folder)).lexically_normal());
+  if (relative.empty() || *relative.begin() == "..") return Utf8GenericPath(picture);
+  return Utf8GenericPath(relative);
 }
 
 std::string PathFromList(const std::string& ListPath, const std::string& Folder) {
-  if (Folder.empty() || ListPath.empty() || ListPath.front() == '/') return ListPath;
-  return Folder.back() == '/' ? Folder + ListPath : Folder + "/" + ListPath;
+  if (Folder.empty() || ListPath.empty()) return ListPath;
+  const std::filesystem::path path = PathFromUtf8(ListPath);
+  if (path.is_absolute()) return ListPath;
+  // Windows: "\pics\a.bmp" lies on the folder's drive, "D:a.bmp" in another drive's folder.
+  if (path.has_root_path()) return Utf8FromPath(PathFromUtf8(Folder) / path);
+  if (!PathFromUtf8(Folder).has_filename()) return Folder + ListPath;  // "/", "C:\", "C:"
+  // Joined with the separator that the folder's path already uses, "/" when it has
+  // none (Windows takes both), so that the picture is named in the folder's spelling.
+  const size_t last = Folder.find_last_of(std::string{'/', kPreferredSeparator});
+  return Folder + (last != std::string::npos ? Folder[last] : '/') + ListPath;
 }

@@ -58,12 +58,13 @@ class TListFile {
 bool ListPathWritable(std::string_view Path);
 
 // The folder of the list file ListPath as its path names it: what comes before its
-// last "/", or "" for a list in the current folder.
+// last folder separator, or "" for a list in the current folder.
 std::string ListFolder(std::string_view ListPath);
 
 // The PATH that a list file in Folder writes for the picture Path: relative to
 // Folder when the picture lies below it, the absolute path otherwise (both taken
-// from the current folder when relative). An empty Folder leaves Path as it is.
+// from the current folder when relative), with "/" between folders on every
+// system. An empty Folder leaves Path as it is.
 std::string ListPathFor(const std::string& Path, const std::string& Folder);
 
 // The picture that a PATH of a list file in Folder names, as playlists do: a

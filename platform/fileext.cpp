@@ -45,7 +45,20 @@ bool SameTextAscii(std::string_view a, std::string_view b) {
   return true;
 }
 
-std::string ExtractFileName(std::string_view path) {
-  const size_t slash = path.rfind('/');
-  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+std::string ExtractFileName(std::string_view path) { return Utf8FromPath(PathFromUtf8(path).filename()); }
+
+namespace {
+
+std::string FromU8(const std::u8string& text) { return std::string(text.begin(), text.end()); }
+
+}  // namespace
+
+// Spelled through char8_t: a plain char string would be taken in the locale's code
+// page on Windows.
+std::filesystem::path PathFromUtf8(std::string_view Utf8) {
+  return std::filesystem::path(std::u8string(Utf8.begin(), Utf8.end()));
 }
+
+std::string Utf8FromPath(const std::filesystem::path& Path) { return FromU8(Path.u8string()); }
+
+std::string Utf8GenericPath(const std::filesystem::path& Path) { return FromU8(Path.generic_u8string()); }

@@ -5,7 +5,7 @@
 # offscreen), the checks of the installed desktop files and of the Debian package
 # (built, installed, checked and purged; as root), the same tests under
 # AddressSanitizer and UndefinedBehaviorSanitizer, and bounded runs of the fuzz
-# targets (the BMP loader, the merge).
+# targets (the BMP loader, the merge), and the Windows step (scripts/windows.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 JOBS=${JOBS:-$(nproc)}
@@ -45,6 +45,7 @@ if command -v clang++ >/dev/null; then
   cmake --build build-fuzz -j"$JOBS" --target fuzz_load_bmp fuzz_synthesis make_seeds
   bash fuzz/run.sh build-fuzz "$FUZZ_SECONDS"
 fi
+MIRELU_LINUX_COMPOSE=$PWD/build/tools/mirelu-compose bash scripts/windows.sh  # Windows: mingw-w64 and Wine
 # ctest stops the script (pipefail) on any failure, so reaching here means all passed.
 total=$(awk '/tests passed, 0 tests failed out of/ { n += $NF } END { print n + 0 }' "$LOGS/plain" "$LOGS/asan")
 echo "tests: ${total} passed, 0 failed"

@@ -10,6 +10,14 @@
 
 namespace {
 
+// Windows users know the system's own dialog (Qt shows it there); elsewhere Qt's
+// dialog, whose name box is selected whenever it opens.
+#ifdef Q_OS_WIN
+constexpr bool kNativeDialog = true;
+#else
+constexpr bool kNativeDialog = false;
+#endif
+
 QLineEdit* NameBox(QFileDialog* dialog) { return dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
 
 }  // namespace
@@ -17,7 +25,7 @@ QLineEdit* NameBox(QFileDialog* dialog) { return dialog->findChild<QLineEdit*>(Q
 TFileDialog::TFileDialog(QWidget* parent, const QString& Name, AcceptMode Mode, const QString& Filter)
     : QFileDialog(parent) {
   setObjectName(Name);
-  setOption(QFileDialog::DontUseNativeDialog);
+  setOption(QFileDialog::DontUseNativeDialog, !kNativeDialog);
   setOption(QFileDialog::DontConfirmOverwrite);
   setAcceptMode(Mode);
   setFileMode(QFileDialog::AnyFile);

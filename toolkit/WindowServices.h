@@ -8,6 +8,12 @@
 // A widget's window procedure sees the messages posted or sent to its handle and,
 // while the window accepts files, every drop of local files as WM_DROPFILES with a
 // drop handle in WParam. The procedure it starts with is DefWindowProc.
+// These names stand in for the Windows API's own: <windows.h> defines several of them
+// as macros (PostMessage, SendMessage, WM_USER ...), so a file may include one of
+// the two headers, never both. Windows-only code lives in files of its own.
+#if defined(_WINDOWS_) || defined(WM_USER)
+#error "toolkit/WindowServices.h and <windows.h> cannot be included in the same file"
+#endif
 #include <QWidget>
 #include <cstdint>
 #include <functional>

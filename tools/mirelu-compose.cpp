@@ -3,7 +3,6 @@
 // mirelu-compose: builds the start-up picture from a list file, as the main window
 // would from the same rows.
 #include <getopt.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -23,6 +22,8 @@
 #include "itemlist/uListObj.h"
 #include "picture/Animation.h"
 #include "picture/u256bmp.h"
+#include "platform/console.h"
+#include "platform/fileid.h"
 #include "platform/fileio.h"
 #include "platform/strtoint.h"
 
@@ -225,14 +226,8 @@ bool ReadList(const std::string& Path, std::string& Text) {
 // The picture of the list in Folder that Output names, after links are followed;
 // nullptr when none.
 const TListRow* PictureAt(const std::string& Output, const std::vector<TListRow>& Rows, const std::string& Folder) {
-  struct stat out {};
-  if (stat(Output.c_str(), &out) != 0) return nullptr;
-  for (const TListRow& row : Rows) {
-    struct stat picture {};
-    if (row.Kind == TListRow::TKind::Picture && stat(PathFromList(row.Path, Folder).c_str(), &picture) == 0 &&
-        picture.st_dev == out.st_dev && picture.st_ino == out.st_ino)
-      return &row;
-  }
+  for (const TListRow& row : Rows)
+    if (row.Kind == TListRow::TKind::Picture && SameFile(PathFromList(row.Path, Folder), Output)) return &row;
   return nullptr;
 }
 
@@ -337,6 +332,7 @@ bool StandardOutputFailed() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  UseBinaryStandardStreams();
   TOptions options;
   int exitCode = kExitOk;
   if (!ParseOptions(argc, argv, options, exitCode)) return exitCode;

@@ -6,11 +6,13 @@ sheets (green on top, then yellow, then blue) with a yellow face on the top
 sheet, the same picture as the 32 x 32 program icon of the window
 (toolkit/resources/mirelu.png), laid out on its 32-unit grid.
 
-Writes the scalable SVG and the hicolor PNGs of every size from the same shapes:
+Writes the scalable SVG and the hicolor PNGs of every size from the same shapes,
+and the Windows icon data/windows/mirelu.ico that holds those PNGs:
     python3 data/icons/make_icons.py
 The PNGs are rendered here (8 x 8 samples a pixel), so no SVG renderer is needed.
 """
 import os
+import struct
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -105,6 +107,24 @@ def svg(design):
     return "\n".join(lines) + "\n"
 
 
+def write_ico(path, pngs):
+    """A Windows icon of PNG-compressed images (read since Windows Vista), one per
+    (size, PNG bytes), smallest first."""
+    header = struct.pack("<HHH", 0, 1, len(pngs))
+    offset = len(header) + 16 * len(pngs)
+    entries, images = b"", b""
+    for size, data in pngs:
+        side = 0 if size >= 256 else size  # 0 stands for 256
+        entries += struct.pack("<BBBBHHII", side, side, 0, 0, 1, 32, len(data), offset + len(images))
+        images += data
+    with open(path, "wb") as f:
+        f.write(header + entries + images)
+
+
+def hicolor_png(size):
+    return os.path.join(HERE, "hicolor", "%dx%d" % (size, size), "apps", "mirelu.png")
+
+
 def main():
     design = shapes()
     hicolor = os.path.join(HERE, "hicolor")
@@ -116,6 +136,13 @@ def main():
         folder = os.path.join(hicolor, "%dx%d" % (size, size), "apps")
         os.makedirs(folder, exist_ok=True)
         write_png(os.path.join(folder, "mirelu.png"), render(design, size, 8 if size <= 64 else 4))
+    pngs = []
+    for size in SIZES:
+        with open(hicolor_png(size), "rb") as f:
+            pngs.append((size, f.read()))
+    windows = os.path.join(HERE, "..", "windows")
+    os.makedirs(windows, exist_ok=True)
+    write_ico(os.path.join(windows, "mirelu.ico"), pngs)
 
 
 if __name__ == "__main__":

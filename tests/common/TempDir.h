@@ -4,10 +4,9 @@
 // A fresh folder under the system's temporary folder, removed with its contents when
 // the object goes. The one temporary folder of the core tests, the benchmarks and
 // the fuzz target; header-only, no test framework needed.
-#include <stdlib.h>
-
 #include <algorithm>
 #include <filesystem>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -15,10 +14,15 @@
 
 class TempDir {
  public:
+  // A new folder of a random name (as mkdtemp makes one, which Windows lacks).
   TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "mirelu-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+      const std::filesystem::path folder =
+          std::filesystem::temp_directory_path() / ("mirelu-test-" + std::to_string(random()));
+      if (std::filesystem::create_directory(folder)) path_ = folder.string();
+    }
+    if (path_.empty()) throw std::runtime_error("no temporary folder could be made");
   }
   ~TempDir() {
     std::error_code ignored;

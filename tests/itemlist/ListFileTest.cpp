@@ -5,6 +5,7 @@
 // item list, where a bad file changes nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <string>
@@ -134,10 +135,17 @@ TEST(ListFile, WhatIsWrittenReadsBack) {
 }
 
 struct PathCase {
-  const char* Path;
-  const char* Folder;
-  const char* Written;
+  std::string Path;
+  std::string Folder;
+  std::string Written;
 };
+
+// An absolute path begins with a drive on Windows.
+#ifdef _WIN32
+const std::string kRoot = "C:";
+#else
+const std::string kRoot;
+#endif
 
 class ListPath : public ::testing::TestWithParam<PathCase> {};
 
@@ -147,22 +155,48 @@ TEST_P(ListPath, RelativeOnlyBelowTheFolder) {
 
 INSTANTIATE_TEST_SUITE_P(
     ListFile, ListPath,
-    ::testing::Values(PathCase{"/w/list/a.bmp", "/w/list", "a.bmp"},
-                      PathCase{"/w/list/sub/a.bmp", "/w/list/", "sub/a.bmp"},
-                      PathCase{"/w/other/a.bmp", "/w/list", "/w/other/a.bmp"},
-                      PathCase{"/w/listing/a.bmp", "/w/list", "/w/listing/a.bmp"},  // a longer name is no subfolder
-                      PathCase{"/w/list/../x/a.bmp", "/w/list", "/w/x/a.bmp"},
-                      PathCase{"/a.bmp", "/w/list", "/a.bmp"},
+    ::testing::Values(PathCase{kRoot + "/w/list/a.bmp", kRoot + "/w/list", "a.bmp"},
+                      PathCase{kRoot + "/w/list/sub/a.bmp", kRoot + "/w/list/", "sub/a.bmp"},
+                      PathCase{kRoot + "/w/other/a.bmp", kRoot + "/w/list", kRoot + "/w/other/a.bmp"},
+                      // a longer name is no subfolder
+                      PathCase{kRoot + "/w/listing/a.bmp", kRoot + "/w/list", kRoot + "/w/listing/a.bmp"},
+                      PathCase{kRoot + "/w/list/../x/a.bmp", kRoot + "/w/list", kRoot + "/w/x/a.bmp"},
+                      PathCase{kRoot + "/a.bmp", kRoot + "/w/list", kRoot + "/a.bmp"},
                       PathCase{"rel/a.bmp", "rel", "a.bmp"},  // both taken from the current folder
-                      PathCase{"/w/list/a.bmp", "", "/w/list/a.bmp"}));
+                      PathCase{kRoot + "/w/list/a.bmp", "", kRoot + "/w/list/a.bmp"}));
 
 TEST(ListFile, PathsAreReadFromTheListsFolder) {
   EXPECT_EQ(PathFromList("a.bmp", "/w/list"), "/w/list/a.bmp");
   // Nothing is folded away: "sub" may be a link to another folder.
   EXPECT_EQ(PathFromList("sub/../b.bmp", "/w/list"), "/w/list/sub/../b.bmp");
-  EXPECT_EQ(PathFromList("/x/a.bmp", "/w/list"), "/x/a.bmp");
+  EXPECT_EQ(PathFromList(kRoot + "/x/a.bmp", "/w/list"), kRoot + "/x/a.bmp");
   EXPECT_EQ(PathFromList("a.bmp", ""), "a.bmp");
 }
+
+#ifdef _WIN32
+// Lists written on Windows name folders with "\" and drives; the file keeps "/" so
+// that it reads the same elsewhere.
+INSTANTIATE_TEST_SUITE_P(
+    Windows, ListPath,
+    ::testing::Values(PathCase{"C:\\w\\list\\sub\\a.bmp", "C:\\w\\list", "sub/a.bmp"},
+                      PathCase{"C:\\w\\list\\a.bmp", "C:/w/list", "a.bmp"},
+                      PathCase{"D:\\w\\list\\a.bmp", "C:\\w\\list", "D:/w/list/a.bmp"},  // another drive
+                      PathCase{"C:\\w\\other\\a.bmp", "C:\\w\\list", "C:/w/other/a.bmp"}));
+
+TEST(ListFile, WindowsPathsAreReadFromTheListsFolder) {
+  EXPECT_EQ(ListFolder("Z:\\lists\\list.txt"), "Z:\\lists");
+  EXPECT_EQ(ListFolder("Z:/lists/list.txt"), "Z:/lists");
+  EXPECT_EQ(ListFolder("Z:list.txt"), "Z:");  // the current folder of drive Z:
+  // joined with the folder's own separator, "/" when it has none
+  EXPECT_EQ(PathFromList("sub/a.bmp", "Z:\\lists"), "Z:\\lists\\sub/a.bmp");
+  EXPECT_EQ(PathFromList("sub/a.bmp", "Z:/lists"), "Z:/lists/sub/a.bmp");
+  EXPECT_EQ(PathFromList("sub/a.bmp", "lists"), "lists/sub/a.bmp");
+  EXPECT_EQ(PathFromList("a.bmp", "Z:"), "Z:a.bmp");
+  EXPECT_EQ(PathFromList("D:\\a.bmp", "Z:\\lists"), "D:\\a.bmp");
+  // A path from the root of a drive stays on the list's drive.
+  EXPECT_EQ(PathFromList("\\pics\\a.bmp", "Z:\\lists"), "Z:\\pics\\a.bmp");
+}
+#endif
 
 TEST(ListFile, NamesThatALineCannotHold) {
   EXPECT_TRUE(ListPathWritable("plain.bmp"));
@@ -238,13 +272,18 @@ TEST_F(ListFileTest, PicturesBelowTheListAreWrittenRelative) {
   BuildList();
   TempDir elsewhere;
   const std::string outside = elsewhere / "c.bmp";
+  // A list names folders with "/" on every system.
+  std::string written = outside;
+#ifdef _WIN32
+  std::replace(written.begin(), written.end(), '\\', '/');
+#endif
   WriteColors(outside, 5);
   ASSERT_EQ(List->AddBmp(outside), "画像を読み込みました。");
   ASSERT_TRUE(SaveListFile(*List, Absolute("list.txt")).Done);
   EXPECT_EQ(ReadText("list.txt"),
             "# Mirelu list: one line per row, top row first\n"
             "anim-colors 12\n"
-            "picture " + outside + "\n"
+            "picture " + written + "\n"
             "gap 3 anim\n"
             "free\n"
             "picture \"sub dir/b.bmp\" transparent=2 mask=6 anim\n"
@@ -259,8 +298,9 @@ TEST_F(ListFileTest, PicturesBelowTheListAreWrittenRelative) {
   TListFileResult opened = OpenListFile(*List, Absolute("moved/list.txt"));
   EXPECT_TRUE(opened.Done) << opened.Status;
   ASSERT_EQ(Box.Count(), 5);
-  EXPECT_EQ(dynamic_cast<TBmpItemObject*>(Box.Object(3))->GetFileName(), Absolute("moved/sub dir/b.bmp"));
-  EXPECT_EQ(dynamic_cast<TBmpItemObject*>(Box.Object(0))->GetFileName(), outside);
+  // joined to the list's folder with that folder's separator
+  EXPECT_EQ(dynamic_cast<TBmpItemObject*>(Box.Object(3))->GetFileName(), (Folder / "moved" / "").string() + "sub dir/b.bmp");
+  EXPECT_EQ(dynamic_cast<TBmpItemObject*>(Box.Object(0))->GetFileName(), written);
 }
 
 TEST_F(ListFileTest, AListWithoutACountSetsItToZero) {
@@ -276,7 +316,7 @@ TEST_F(ListFileTest, AListWithoutACountSetsItToZero) {
 struct BadListCase {
   const char* Name;
   const char* Text;  // nullptr: no such file
-  const char* Status;  // after "<list>"; "{dir}" stands for the test's folder
+  const char* Status;  // after "<list>"; "{dir}/" stands for the test's folder and its separator
 };
 
 class BadListFile : public ListFileTest, public ::testing::WithParamInterface<BadListCase> {};
@@ -289,7 +329,7 @@ TEST_P(BadListFile, ChangesNothing) {
   ASSERT_TRUE(testbmp::WriteFile("wide.bmp", testbmp::Build(wide)));
   std::filesystem::create_directory("folder.txt");
   std::string status = c.Status;
-  if (size_t at = status.find("{dir}"); at != std::string::npos) status.replace(at, 5, Folder.string());
+  if (size_t at = status.find("{dir}/"); at != std::string::npos) status.replace(at, 6, (Folder / "").string());
   if (c.Text) WriteText("bad.txt", c.Text);
   const std::string list = Absolute(c.Text ? "bad.txt" : c.Name);
   const std::vector<std::string> rows = RowTexts();
@@ -339,6 +379,7 @@ TEST_F(ListFileTest, ASaveThatCannotCreateTheFileSaysSo) {
   EXPECT_EQ(saved.Status, "Error:" + target + "を作成できませんでした。");
 }
 
+#ifndef _WIN32  // Windows names hold no double quote
 TEST_F(ListFileTest, APictureNameALineCannotHoldWritesNothing) {
   WriteColors("q\" b.bmp", 3);
   ASSERT_EQ(List->AddBmp(Absolute("q\" b.bmp")), "画像を読み込みました。");
@@ -347,6 +388,7 @@ TEST_F(ListFileTest, APictureNameALineCannotHoldWritesNothing) {
   EXPECT_EQ(saved.Status, "Error:q\" b.bmp はリストファイルに書けない名前です");
   EXPECT_FALSE(Exists("list.txt"));
 }
+#endif
 
 // The composer's road: a list with a refused picture leaves the list as it was.
 TEST_F(ListFileTest, BuildListChangesNothingWhenAPictureFails) {

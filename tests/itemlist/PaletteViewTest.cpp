@@ -3,8 +3,8 @@
 // The palette window's view of the list: rows, owners, warnings; the GIMP palette
 // and the exports saved as one.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -261,6 +261,7 @@ TEST_F(PaletteViewTest, GimpPaletteHas256EntriesInIndexOrder) {
   EXPECT_TRUE(HasLine(text, "# ｱﾆﾒｰｼｮﾝ色数 16: 240-255"));
 }
 
+#ifndef _WIN32  // Windows names hold no line break
 // A file name with a line break cannot add an entry or end a comment early.
 TEST_F(PaletteViewTest, GimpPaletteKeepsNamesOnTheirLine) {
   AddPicture("two\nlines 0 0 0.bmp", 3);
@@ -270,6 +271,7 @@ TEST_F(PaletteViewTest, GimpPaletteKeepsNamesOnTheirLine) {
   EXPECT_TRUE(HasLine(text, "Name: x?y"));
   EXPECT_NE(text.find("\t253 two?lines 0 0 0.bmp\n"), std::string::npos);
 }
+#endif
 
 // ---------------------------------------------------------------- exports
 
@@ -286,7 +288,7 @@ TEST_F(PaletteViewTest, FramesAreSavedAsOneUnderTheirBitsNames) {
   EXPECT_EQ(missingFolder.FailedPath(), "out/start-1.png");
   EXPECT_EQ(missingFolder.StatusText(), "Error:out/start-1.pngを作成できませんでした。");
 
-  ASSERT_EQ(mkdir("out", 0777), 0);
+  ASSERT_TRUE(std::filesystem::create_directory("out"));
   TExportSave save;
   ASSERT_TRUE(save.Write(files));
   EXPECT_FALSE(Exists("out/start-1.png"));  // written beside, not yet in place
@@ -306,7 +308,7 @@ TEST_F(PaletteViewTest, FramesAreSavedAsOneUnderTheirBitsNames) {
 TEST_F(PaletteViewTest, NoFileIsPutInPlaceWhenOneFails) {
   BuildWorkedExample();
   const TPaletteView view = ComposeView(*List);
-  ASSERT_EQ(mkdir("taken.gpl", 0777), 0);  // a folder is never replaced
+  ASSERT_TRUE(std::filesystem::create_directory("taken.gpl"));  // a folder is never replaced
   const std::vector<TExportFile> files = {CompositePngExport(*view.Composite, "start.png"),
                                           GimpPaletteExport(view, 16, "taken.gpl")};
   TExportSave save;

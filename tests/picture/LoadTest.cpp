@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -66,8 +69,10 @@ INSTANTIATE_TEST_SUITE_P(
     Names, LoadByName,
     ::testing::Values(NameCase{"Lower", "a.bmp", ""}, NameCase{"Capitals", "A.BMP", ""},
                       NameCase{"Mixed", "a.bMp", ""}, NameCase{"Japanese", "起動画面.bmp", ""},
+#ifndef _WIN32  // names of Shift-JIS bytes: Windows holds names as UTF-16, "\x5C" parts folders
                       NameCase{"ShiftJisName", "\x95\x5C\x8E\xA6.bmp", ""},  // not UTF-8 on disk
                       NameCase{"ShiftJisTrailBackslash", "a.\x95\x5C", kBadExt},
+#endif
                       NameCase{"SecondExtension", "a.bmp.txt", kBadExt}, NameCase{"NoDot", "picture", kBadExt},
                       NameCase{"DotOnlyInFolder", "dir.bmp/picture", kBadExt},
                       NameCase{"Bitmap", "a.bitmap", kBadExt}),
@@ -118,6 +123,7 @@ TEST_F(LoadUnreadable, FolderNamedBmp) {
   EXPECT_EQ(LoadMessage(dir / "x.bmp"), kCannotRead);
 }
 
+#ifndef _WIN32  // POSIX: FIFOs, /dev and /proc
 TEST_F(LoadUnreadable, FifoWithoutWriterDoesNotHang) {
   ASSERT_EQ(mkfifo((dir / "x.bmp").c_str(), 0600), 0);
   EXPECT_EQ(LoadMessage(dir / "x.bmp"), kCannotRead);
@@ -134,6 +140,16 @@ TEST_F(LoadUnreadable, ReadErrorIsNotAShortFile) {
   std::filesystem::create_symlink("/proc/self/mem", dir / "eio.bmp");
   EXPECT_EQ(LoadMessage(dir / "eio.bmp"), kCannotRead);
 }
+#else
+// A pipe of Windows whose other end never writes, Windows's FIFO.
+TEST_F(LoadUnreadable, PipeWithoutWriterDoesNotHang) {
+  const std::string name = "\\\\.\\pipe\\mirelu-load-" + std::to_string(GetCurrentProcessId()) + ".bmp";
+  const HANDLE pipe = CreateNamedPipeA(name.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0, 0, 0, nullptr);
+  ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(LoadMessage(name), kCannotRead);
+  CloseHandle(pipe);
+}
+#endif
 
 // --- the header tests -------------------------------------------------------------
 

@@ -1,7 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The Mirelu developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <fcntl.h>
 #include <gtest/gtest.h>
+// The save's POSIX cases (links, modes and owners, FIFOs and sockets, signals, other
+// users) are compiled on POSIX only; Windows has its own in
+// tests/platform/SaveWindowsTest.cpp.
+#ifndef _WIN32
+#include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -10,6 +14,7 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <csignal>
@@ -24,7 +29,9 @@
 #include "platform/fileio.h"
 #include "tests/common/TempDir.h"
 #include "tests/common/TestBmp.h"
+#ifndef _WIN32
 #include "tests/common/Unprivileged.h"
+#endif
 
 namespace {
 
@@ -159,6 +166,7 @@ TEST_F(SaveFailure, TargetIsAFolder) {
   EXPECT_EQ(dir.List(), std::vector<std::string>{"out.bmp"});
 }
 
+#ifndef _WIN32  // POSIX: special files, links, rlimits, immutable files, modes, fork
 // Something under the name that is not a regular file is never replaced, also not
 // through a link.
 struct SpecialCase {
@@ -433,6 +441,8 @@ INSTANTIATE_TEST_SUITE_P(Moments, SaveKilled,
                          ::testing::Values(KillCase{"InsideTheWrite", false}, KillCase{"BeforeTheCommit", true}),
                          [](const auto& info) { return std::string(info.param.label); });
 
+#endif  // _WIN32
+
 // --- several files saved as one ------------------------------------------------------
 
 // Nothing is put in place until every file of the set is written; a set that is
@@ -455,7 +465,12 @@ TEST(SaveSetTest, PutsEveryFileInPlaceOnlyAtCommit) {
   ASSERT_TRUE(set.Add(dir / "a.bmp").Write(parts));
   ASSERT_TRUE(set.Add(dir / "b.bmp").Write(parts));
   EXPECT_TRUE(testbmp::ReadFile(dir / "a.bmp") == old);
-  EXPECT_EQ(dir.List(), std::vector<std::string>{"a.bmp"});
+  std::vector<std::string> names = dir.List();
+#ifdef _WIN32
+  // Windows names the new files, beside their targets, until they are put in place.
+  std::erase_if(names, [](const std::string& name) { return name.starts_with(".mirelu-"); });
+#endif
+  EXPECT_EQ(names, std::vector<std::string>{"a.bmp"});
   ASSERT_TRUE(set.Commit());
   EXPECT_EQ(set.Failed(), nullptr);
   EXPECT_TRUE(testbmp::ReadFile(dir / "a.bmp") == bytes);
@@ -463,6 +478,7 @@ TEST(SaveSetTest, PutsEveryFileInPlaceOnlyAtCommit) {
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"a.bmp", "b.bmp"}));
 }
 
+#ifndef _WIN32  // POSIX: permission bits and another user
 // --- what this user may do ---------------------------------------------------------
 //
 // Run as an unprivileged user: a file this user may not write is never replaced,
@@ -544,5 +560,7 @@ INSTANTIATE_TEST_SUITE_P(
         PermissionCase{"OthersWritableFileInReadOnlyFolder", 0555, true, false, 0666, true, true},
         PermissionCase{"ReadOnlyFileInReadOnlyFolder", 0555, true, true, 0444, false, false}),
     [](const auto& info) { return std::string(info.param.label); });
+
+#endif  // _WIN32
 
 }  // namespace

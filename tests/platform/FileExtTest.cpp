@@ -44,7 +44,14 @@ TEST(ExtractFileNameTest, DropsTheFolder) {
   EXPECT_EQ(ExtractFileName("/home/a/sea.bmp"), "sea.bmp");
   EXPECT_EQ(ExtractFileName("sub dir/b.bmp"), "b.bmp");
   EXPECT_EQ(ExtractFileName("b.bmp"), "b.bmp");
+#ifdef _WIN32
+  // "\\" parts folders too, and a drive letter its current folder.
+  EXPECT_EQ(ExtractFileName("C:\\pics\\sea.bmp"), "sea.bmp");
+  EXPECT_EQ(ExtractFileName("C:sea.bmp"), "sea.bmp");
+  EXPECT_EQ(ExtractFileName("pics/sub\\sea.bmp"), "sea.bmp");
+#else
   EXPECT_EQ(ExtractFileName("a:b\\c.bmp"), "a:b\\c.bmp");  // only "/" parts folders on this platform
+#endif
   EXPECT_EQ(ExtractFileName("folder/"), "");
 }
 

@@ -1,10 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The Mirelu developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-
-#include <sys/stat.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <sys/wait.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -33,11 +34,21 @@ struct RunResult {
   std::string Err;
 };
 
+#ifdef _WIN32
+// cmd.exe: every word in double quotes (no name here holds one); the whole command
+// in one more pair, which cmd takes off.
+std::string ShellQuote(const std::string& s) { return '"' + s + '"'; }
+std::string ShellCommand(const std::string& command) { return '"' + command + '"'; }
+int ExitCode(int status) { return status; }
+#else
 std::string ShellQuote(const std::string& s) {
   std::string quoted = "'";
   for (char c : s) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return quoted + "'";
 }
+std::string ShellCommand(const std::string& command) { return command; }
+int ExitCode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+#endif
 
 std::string ReadText(const std::string& Path) {
   std::vector<uint8_t> bytes = testbmp::ReadFile(Path);
@@ -64,11 +75,11 @@ class ComposeToolTest : public ListTest {
     std::string command = ShellQuote(MIRELU_COMPOSE);
     for (const std::string& a : Args) command += " " + ShellQuote(a);
     if (!Stdin.empty()) command += " <" + ShellQuote(Stdin);
-    command += " >" + ShellQuote(Stdout) + " 2>.run/err";
+    command += " >" + ShellQuote(Stdout) + " 2>" + ShellQuote(".run/err");
     std::filesystem::remove(".run/out");
-    int status = std::system(command.c_str());
+    const int status = std::system(ShellCommand(command).c_str());
     RunResult r;
-    r.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.Exit = ExitCode(status);
     r.Out = ReadText(".run/out");
     r.Err = ReadText(".run/err");
     return r;
@@ -421,18 +432,20 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"Missing", [] {}, "list.txt: リストファイルを読み込めません (No such file or directory)\n"},
         ListCase{"Folder", [] { std::filesystem::create_directory("list.txt"); },
                  "list.txt: フォルダです。リストファイルを指定してください\n"},
+#ifndef _WIN32  // POSIX devices: /dev/zero, /proc
         // an endless device is read up to the bound, not until the memory runs out
         ListCase{"EndlessDevice", [] { std::filesystem::create_symlink("/dev/zero", "list.txt"); },
                  "list.txt: リストファイルが大きすぎます (16 MiB まで)\n"},
+        ListCase{"ReadFails", [] { std::filesystem::create_symlink("/proc/self/mem", "list.txt"); },
+                 "list.txt: リストファイルを読み込めません (Input/output error)\n"},
+#endif
         ListCase{"JustTooLarge",
                  [] {
                    std::string text = "picture a.bmp\n";
                    text.resize((16u << 20) + 1, '\n');
                    WriteText("list.txt", text);
                  },
-                 "list.txt: リストファイルが大きすぎます (16 MiB まで)\n"},
-        ListCase{"ReadFails", [] { std::filesystem::create_symlink("/proc/self/mem", "list.txt"); },
-                 "list.txt: リストファイルを読み込めません (Input/output error)\n"}),
+                 "list.txt: リストファイルが大きすぎます (16 MiB まで)\n"}),
     [](const auto& info) { return std::string(info.param.Label); });
 
 TEST_F(ComposeToolTest, ListOfExactlyTheBoundIsRead) {
@@ -488,7 +501,7 @@ TEST_P(ComposeToolBothTest, FailureLeavesEveryFileAsItWas) {
     std::map<std::string, std::vector<uint8_t>> files;
     for (const auto& e : std::filesystem::recursive_directory_iterator("."))
       if (e.path().parent_path() != "./.run")
-        files[e.path().string()] = e.is_regular_file() ? testbmp::ReadFile(e.path()) : std::vector<uint8_t>{};
+        files[e.path().string()] = e.is_regular_file() ? testbmp::ReadFile(e.path().string()) : std::vector<uint8_t>{};
     return files;
   };
   const auto before = snapshot();
@@ -509,12 +522,14 @@ INSTANTIATE_TEST_SUITE_P(
                    std::filesystem::create_directory("preview.bmp");
                  },
                  "Error:preview.bmpを作成できませんでした。\n理由: Is a directory\n"},
+#ifndef _WIN32  // Windows has no FIFOs in its folders
         BothCase{"PreviewIsAFifo", "out.bmp",
                  [] {
                    std::filesystem::remove("preview.bmp");
                    mkfifo("preview.bmp", 0666);
                  },
                  "Error:preview.bmpを作成できませんでした。\n理由: Invalid argument\n"},
+#endif
         BothCase{"OutputFolderMissing", "missing/out.bmp", [] {},
                  "Error:missing/out.bmpを作成できませんでした。\n理由: No such file or directory\n"}),
     [](const auto& info) { return std::string(info.param.Label); });
@@ -623,7 +638,9 @@ TEST_P(ComposeToolSamePictureTest, IsRefused) {
   std::filesystem::create_directory("art");
   WriteColors("art/a.bmp", 5);
   WriteColors("b.bmp", 6);
+#ifndef _WIN32  // symbolic links need a privilege on Windows
   std::filesystem::create_symlink("art/a.bmp", "link.bmp");
+#endif
   std::filesystem::create_hard_link("art/a.bmp", "hard.bmp");
   WriteText("list.txt", "picture b.bmp\npicture art/a.bmp\n");
   const std::vector<uint8_t> picture = testbmp::ReadFile("art/a.bmp");
@@ -641,7 +658,13 @@ INSTANTIATE_TEST_SUITE_P(Tool, ComposeToolSamePictureTest,
                          ::testing::Values(SamePictureCase{"SamePath", "art/a.bmp"},
                                            SamePictureCase{"BmpAppended", "art/a"},
                                            SamePictureCase{"OtherSpelling", "./art/../art/a.bmp"},
+#ifdef _WIN32
+                                           // either separator, any letter case
+                                           SamePictureCase{"Backslash", "art\\a.bmp"},
+                                           SamePictureCase{"LetterCase", "ART/A.BMP"},
+#else
                                            SamePictureCase{"SymbolicLink", "link.bmp"},
+#endif
                                            SamePictureCase{"HardLink", "hard.bmp"}),
                          [](const auto& info) { return std::string(info.param.Label); });
 

@@ -1,0 +1,9 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Standard input and output as a command-line program of the core uses them: bytes
+// as they are (no line ends changed, no byte taken for the end of the text) and
+// UTF-8 text on a console.
+
+// Called once at the start of main, before anything is read or written.
+void UseBinaryStandardStreams();

@@ -1,0 +1,166 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Mirelu developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The Windows step, on a Debian machine, as root: installs mingw-w64 and Wine,
+# builds libpng and libimagequant for Windows from Debian's source packages (zlib
+# comes from libz-mingw-w64-dev, GoogleTest from /usr/src/googletest), cross-builds
+# the core, mirelu-compose.exe and the core and composer tests, runs every test
+# program once under Wine, and checks that the Windows composer writes the same
+# bytes as the Linux one for a sample list with Japanese file names.
+#
+#   bash scripts/windows.sh
+#
+# Leaves build-windows/tools/mirelu-compose.exe. MIRELU_LINUX_COMPOSE names a Linux
+# composer already built (scripts/test.sh passes its own); otherwise one is built in
+# build-windows/linux. Nothing outside build-windows/ is kept from one run to the
+# next except the installed packages.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$PWD
+OUT=$ROOT/build-windows
+DEPS=$OUT/deps          # the Windows libraries, installed
+SOURCES=$OUT/sources    # Debian's source packages and their builds
+JOBS=${JOBS:-$(nproc)}
+TRIPLE=x86_64-w64-mingw32
+TOOLCHAIN=$ROOT/cmake/mingw-w64-x86_64.cmake
+# Wine: its own prefix in the build folder, no messages of its own, and no offer to
+# install Mono or Gecko (nothing here needs them).
+export WINEPREFIX=$OUT/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+WINE=/usr/lib/wine/wine64
+LAUNCHER=()
+command -v ccache >/dev/null && LAUNCHER=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+mkdir -p "$OUT" "$DEPS" "$SOURCES"
+started=$SECONDS
+step() { echo "== windows: $1 ($((SECONDS - started)) s)"; }
+
+step "tools"
+PACKAGES=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 dpkg-dev googletest cmake)
+export DEBIAN_FRONTEND=noninteractive
+if ! apt-get install -y -qq --no-install-recommends "${PACKAGES[@]}" >/dev/null; then
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${PACKAGES[@]}" >/dev/null
+fi
+
+# ------------------------------------------------------------ Debian's sources
+# The machine's own Debian archives, as source archives (deb-src), in an apt state
+# of this build alone: the system's package lists stay as they are. apt checks every
+# file against the archive's signed Release file and its Sources index, and
+# dpkg-source checks the tarballs against the .dsc's checksums.
+fetch_sources() {
+  local apt=$SOURCES/apt codename
+  codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+  rm -rf "$apt" && mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/sources.list.d"
+  local n=0 f
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -e "$f" ] || continue
+    # Only the paragraphs signed with Debian's archive keys.
+    awk -v RS= -v ORS='\n\n' '/debian-archive-keyring/' "$f" | sed 's/^Types:.*/Types: deb-src/' \
+      >"$apt/sources.list.d/debian-$((n++)).sources"
+  done
+  cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null | grep -E '^deb .*/debian(-security)?/? ' |
+    sed 's/^deb /deb-src /' >"$apt/sources.list" || true
+  local options=(-o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=$apt/sources.list.d"
+    -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache" -o APT::Sandbox::User=root)
+  apt-get "${options[@]}" update -qq
+  # The packages of the release itself (its point releases included).
+  (cd "$SOURCES" && apt-get "${options[@]}" source -qq --download-only "libpng1.6/$codename" "libimagequant/$codename")
+  rm -rf "$SOURCES/libpng" "$SOURCES/libimagequant"
+  dpkg-source --no-check -x "$SOURCES"/libpng1.6_*.dsc "$SOURCES/libpng" >/dev/null
+  dpkg-source --no-check -x "$SOURCES"/libimagequant_*.dsc "$SOURCES/libimagequant" >/dev/null
+}
+
+# dpkg-source --no-check skips only the OpenPGP signature of the .dsc (Debian's
+# keyring package is not installed); the checksums are checked here, against the
+# .dsc that apt verified.
+verify_sources() {
+  local dsc
+  for dsc in "$SOURCES"/libpng1.6_*.dsc "$SOURCES"/libimagequant_*.dsc; do
+    awk '/^Checksums-Sha256:/ { on = 1; next } /^[^ ]/ { on = 0 } on && NF == 3 { print $1 "  " $3 }' "$dsc" |
+      (cd "$SOURCES" && sha256sum --quiet -c -)
+  done
+}
+
+cmake_windows() {  # source build [options...]
+  local source=$1 build=$2
+  shift 2
+  cmake -S "$source" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DMIRELU_WINDOWS_DEPS="$DEPS" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$DEPS" "${LAUNCHER[@]}" "$@" >/dev/null
+}
+
+if [ ! -e "$DEPS/.built" ]; then
+  step "Debian's sources of libpng and libimagequant"
+  fetch_sources
+  verify_sources
+
+  step "libpng"
+  cmake_windows "$SOURCES/libpng" "$SOURCES/libpng-build" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
+    -DPNG_EXECUTABLES=OFF -Dld-version-script=OFF
+  cmake --build "$SOURCES/libpng-build" -j"$JOBS" --target install >/dev/null
+
+  step "libimagequant"
+  # Its own build files make a shared library and install it oddly: the seven
+  # sources are compiled here, as Debian builds them (SSE on x86-64, C99), without
+  # OpenMP (one picture is small).
+  liq=$SOURCES/libimagequant
+  mkdir -p "$SOURCES/liq-build" "$DEPS/include" "$DEPS/lib/pkgconfig"
+  for c in libimagequant blur mediancut mempool nearest pam kmeans; do
+    $TRIPLE-gcc-posix -std=c99 -O2 -DNDEBUG -DUSE_SSE=1 -Wno-attributes -c "$liq/$c.c" -o "$SOURCES/liq-build/$c.o" &
+    if (( $(jobs -r | wc -l) >= JOBS )); then wait -n; fi
+  done
+  wait
+  rm -f "$DEPS/lib/libimagequant.a"
+  $TRIPLE-ar rcs "$DEPS/lib/libimagequant.a" "$SOURCES"/liq-build/*.o
+  cp "$liq/libimagequant.h" "$DEPS/include/"
+  sed -e "s|@PREFIX@|$DEPS|" -e "s|@VERSION@|$(cat "$liq/version.txt")|" "$liq/imagequant.pc.in" \
+    >"$DEPS/lib/pkgconfig/imagequant.pc"
+
+  step "GoogleTest"
+  cmake_windows /usr/src/googletest "$SOURCES/googletest-build" -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
+  cmake --build "$SOURCES/googletest-build" -j"$JOBS" --target install >/dev/null
+  touch "$DEPS/.built"
+fi
+
+# ------------------------------------------------------------ the cross-build
+step "cross-build: core, mirelu-compose.exe, tests"
+# -O2 as the Linux build (GCC 12 warns wrongly about string copies at -O3). Tests are
+# listed by running them, here, not while building.
+cmake_windows "$ROOT" "$OUT" -DMIRELU_BUILD_UI=OFF -DMIRELU_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+  -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST
+cmake --build "$OUT" -j"$JOBS"
+
+# ------------------------------------------------------------ tests under Wine
+step "Wine"
+"$WINE" cmd /c exit 2>/dev/null || true  # makes the prefix once
+mapfile -t programs < <(cd "$OUT" && find tests -name 'test_*.exe' | sort)
+[ "${#programs[@]}" -gt 0 ] || { echo "no test programs were built"; exit 1; }
+passed=0
+failed=0
+for program in "${programs[@]}"; do
+  step "$program"
+  log=$OUT/$(basename "$program" .exe).log
+  # Each program runs from its own folder: the composer's tests find it beside them.
+  if (cd "$OUT/$(dirname "$program")" && "$WINE" "$(basename "$program")" --gtest_brief=1 >"$log" 2>&1); then
+    :
+  else
+    cat "$log"
+    echo "FAILED: $program"
+    failed=$((failed + 1))
+  fi
+  n=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\..*/\1/p' "$log" | tail -n 1)
+  passed=$((passed + ${n:-0}))
+done
+[ "$failed" -eq 0 ] || { echo "windows: $failed test programs failed"; exit 1; }
+
+# ------------------------------------------------------------ the same bytes as on Linux
+step "the composer on Windows and on Linux"
+LINUX_COMPOSE=${MIRELU_LINUX_COMPOSE:-}
+if [ -z "$LINUX_COMPOSE" ]; then
+  cmake -S "$ROOT" -B "$OUT/linux" -DCMAKE_BUILD_TYPE=Release -DMIRELU_BUILD_UI=OFF -DMIRELU_BUILD_TESTS=OFF \
+    -DMIRELU_BUILD_BENCH=OFF "${LAUNCHER[@]}" >/dev/null
+  cmake --build "$OUT/linux" -j"$JOBS" --target mirelu-compose >/dev/null
+  LINUX_COMPOSE=$OUT/linux/tools/mirelu-compose
+fi
+bash "$ROOT/scripts/windows-compare.sh" "$LINUX_COMPOSE" "$OUT/tools/mirelu-compose.exe" "$OUT/compare"
+
+step "done"
+echo "windows tests: ${passed} passed, 0 failed"
