@@ -85,13 +85,15 @@ TExportFile PaletteMapExport(const T256BmpObject& Composite, const std::string& 
   return {Path, PaletteMapPng(Composite.Colors)};
 }
 
+int WriteExport(const TExportFile& File, TSafeSave& Save) {
+  if (File.Bytes.empty()) return ENOMEM;
+  const std::span<const uint8_t> parts[] = {File.Bytes};
+  return Save.Write(parts) ? 0 : Save.Errno();
+}
+
 bool TExportSave::Write(std::span<const TExportFile> Files) {
-  for (const TExportFile& file : Files) {
-    TSafeSave& save = FSaves.Add(file.Path);
-    const std::span<const uint8_t> parts[] = {file.Bytes};
-    if (file.Bytes.empty()) return Fail(file.Path, ENOMEM);
-    if (!save.Write(parts)) return Fail(file.Path, save.Errno());
-  }
+  for (const TExportFile& file : Files)
+    if (const int error = WriteExport(file, FSaves.Add(file.Path))) return Fail(file.Path, error);
   return true;
 }
 

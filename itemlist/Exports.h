@@ -34,6 +34,10 @@ std::string GimpPaletteText(const TPaletteView& View, int32_t Cycled, const std:
 
 TExportFile PaletteMapExport(const T256BmpObject& Composite, const std::string& Path);
 
+// Writes File's bytes into Save (not committed): 0, or the system's error number of
+// the failure (ENOMEM for a file that could not be made in memory).
+int WriteExport(const TExportFile& File, TSafeSave& Save);
+
 // Saves files as one: Write puts every file's bytes into a new file beside its
 // target, Commit then puts them all in place. When a write fails nothing is put in
 // place; files not committed are removed when the save goes.

@@ -106,8 +106,15 @@ TListFileResult SaveListFile(TItemListObject& List, const std::string& Path) {
   file.AnimColors = StrToInt(List.NumAnimColorsEdit.GetText());
   file.Rows = ListRows(List, ListFolder(Path).empty() ? std::string(".") : ListFolder(Path));
   for (const TListRow& row : file.Rows) {
-    if (row.Kind == TListRow::TKind::Picture && !ListPathWritable(row.Path))
-      return Failed("Error:" + row.Path + " はリストファイルに書けない名前です");
+    if (row.Kind != TListRow::TKind::Picture) continue;
+    switch (ListPathProblem(row.Path)) {
+      case TListPathProblem::None:
+        break;
+      case TListPathProblem::NotUtf8:
+        return Failed("Error:" + row.Path + " は UTF-8 ではないバイトを含む名前なので、リストファイルに書けません");
+      case TListPathProblem::LineBreak:
+        return Failed("Error:" + row.Path + " は改行を含む名前なので、リストファイルに書けません");
+    }
   }
   const std::string text = file.Format();
   const std::span<const uint8_t> parts[] = {

@@ -20,13 +20,34 @@ constexpr char kPreferredSeparator = static_cast<char>(std::filesystem::path::pr
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
+// Inside double quotes, the backslash that makes the next quote or backslash a
+// plain character.
+constexpr char kEscape = '\\';
+
 // A malformed line; caught by Parse, which records its line.
 struct TLineError {
   std::string Text;
 };
 
+// The quoted word that begins at line[open], its escapes undone; Next is set to the
+// place after its closing quote.
+std::string QuotedWord(std::string_view line, size_t open, size_t& Next) {
+  std::string word;
+  for (size_t i = open + 1; i < line.size(); ++i) {
+    const char c = line[i];
+    if (c == '"') {
+      Next = i + 1;
+      return word;
+    }
+    // Only a quote and a backslash are escaped; any other backslash is itself.
+    if (c == kEscape && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == kEscape)) ++i;
+    word += line[i];
+  }
+  throw TLineError{"引用符 \" が閉じていません"};
+}
+
 // Splits a line into words at blanks; a word that begins with a double quote runs
-// to the next double quote and may hold blanks.
+// to the next double quote that is not escaped and may hold blanks.
 std::vector<std::string> SplitWords(std::string_view line) {
   std::vector<std::string> words;
   size_t i = 0;
@@ -34,12 +55,10 @@ std::vector<std::string> SplitWords(std::string_view line) {
     while (i < line.size() && IsBlank(line[i])) ++i;
     if (i >= line.size()) return words;
     if (line[i] == '"') {
-      size_t close = line.find('"', i + 1);
-      if (close == std::string_view::npos) throw TLineError{"引用符 \" が閉じていません"};
-      if (close + 1 < line.size() && !IsBlank(line[close + 1]))
-        throw TLineError{"引用符 \" の後に空白がありません"};
-      words.emplace_back(line.substr(i + 1, close - i - 1));
-      i = close + 1;
+      size_t next = 0;
+      words.push_back(QuotedWord(line, i, next));
+      i = next;
+      if (i < line.size() && !IsBlank(line[i])) throw TLineError{"引用符 \" の後に空白がありません"};
     } else {
       size_t end = i;
       while (end < line.size() && !IsBlank(line[end])) ++end;
@@ -120,6 +139,12 @@ bool TListFile::Parse(std::string_view Text) {
     size_t end = Text.find('\n');
     std::string_view line = Text.substr(0, end);
     Text.remove_prefix(end == std::string_view::npos ? Text.size() : end + 1);
+    // A NUL would end the name that the system is given, whatever follows it.
+    if (line.find('\0') != std::string_view::npos) {
+      ErrorLine = lineNumber;
+      Error = "NUL 文字 (バイト 0) があります";
+      return false;
+    }
     if (!IsValidUtf8(line)) {
       ErrorLine = lineNumber;
       Error = "UTF-8 ではない文字があります";
@@ -168,7 +193,16 @@ bool NeedsQuotes(std::string_view Path) {
   return false;
 }
 
-std::string PathWord(const std::string& Path) { return NeedsQuotes(Path) ? '"' + Path + '"' : Path; }
+// Path as a word: as it is, or in quotes with its quotes and backslashes escaped.
+std::string PathWord(const std::string& Path) {
+  if (!NeedsQuotes(Path)) return Path;
+  std::string word = "\"";
+  for (char c : Path) {
+    if (c == '"' || c == kEscape) word += kEscape;
+    word += c;
+  }
+  return word + '"';
+}
 
 }  // namespace
 
@@ -197,9 +231,10 @@ std::string TListFile::Format() const {
   return text;
 }
 
-bool ListPathWritable(std::string_view Path) {
-  if (!IsValidUtf8(Path) || Path.find('\n') != std::string_view::npos) return false;
-  return !NeedsQuotes(Path) || Path.find('"') == std::string_view::npos;
+TListPathProblem ListPathProblem(std::string_view Path) {
+  if (!IsValidUtf8(Path)) return TListPathProblem::NotUtf8;
+  if (Path.find('\n') != std::string_view::npos) return TListPathProblem::LineBreak;
+  return TListPathProblem::None;
 }
 
 std::string ListFolder(std::string_view ListPath) { return Utf8FromPath(PathFromUtf8(ListPath).parent_path()); }

@@ -9,9 +9,11 @@
 //   free
 //
 // Blank lines and lines whose first non-blank character is "#" are ignored. PATH
-// is written in double quotes when it holds blanks. "anim-colors" (at most once,
-// anywhere) is the animation count typed in the main window. A UTF-8 byte-order
-// mark at the start is skipped; a byte that is not UTF-8 is an error.
+// is written in double quotes when it holds blanks or begins with a quote; inside
+// the quotes \" stands for a quote and \\ for a backslash, and any other backslash
+// for itself. "anim-colors" (at most once, anywhere) is the animation count typed
+// in the main window. A UTF-8 byte-order mark at the start is skipped; a byte that
+// is not UTF-8, and a NUL byte, are errors.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -53,9 +55,10 @@ class TListFile {
   std::string Error;
 };
 
-// Whether Path can stand as a PATH word: UTF-8 without line breaks, and without a
-// double quote where it would have to be quoted (blanks, or a quote at its start).
-bool ListPathWritable(std::string_view Path);
+// Why Path cannot stand as a PATH word, if it cannot: a list file is UTF-8 text
+// with one row per line.
+enum class TListPathProblem : uint8_t { None, NotUtf8, LineBreak };
+TListPathProblem ListPathProblem(std::string_view Path);
 
 // The folder of the list file ListPath as its path names it: what comes before its
 // last folder separator, or "" for a list in the current folder.

@@ -34,8 +34,9 @@ TTypedAnimCount ReadTypedAnimCount(const std::string& Text) {
   count.Text = Text;
   try {
     count.Value = StrToInt(Text);
-  } catch (const EConvertError&) {
+  } catch (const EConvertError& e) {
     count.Integer = false;
+    count.Error = e.what();
   }
   return count;
 }

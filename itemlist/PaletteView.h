@@ -18,6 +18,7 @@ struct TTypedAnimCount {
   std::string Text;     // as typed
   bool Integer = true;  // the text converts to a whole number
   int32_t Value = 0;    // that number; 0 when it does not convert
+  std::string Error;    // the conversion's message when it does not
   // The entries cycled at the top of the palette: the count clamped to 0..256.
   int32_t Cycled() const;
 };

@@ -1,9 +1,23 @@
 // SPDX-FileCopyrightText: 2026 The Mirelu developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Whether two names reach one file: the same file on the same volume, whatever links
-// or spellings lead there.
+// Which file a path names, so that two paths can be told to name one file however
+// they are spelt: through "..", a symbolic link or a hard link.
+#include <compare>
+#include <cstdint>
+#include <optional>
 #include <string>
 
-// True when both paths exist and name the same file (links followed).
-bool SameFile(const std::string& A, const std::string& B);
+struct TFileIdentity {
+  // An existing file: the device that holds it and its number there. A file not
+  // there yet: the same of the folder it would be made in, and its Name.
+  uint64_t Device = 0;
+  uint64_t Inode = 0;
+  std::string Name;
+  auto operator<=>(const TFileIdentity&) const = default;
+};
+
+// The identity of the file Path names once the symbolic links of its last part are
+// followed, as a save follows them; nothing when it cannot be told (a missing
+// folder, a loop of links, a folder this user may not look into).
+std::optional<TFileIdentity> FileIdentity(const std::string& Path);

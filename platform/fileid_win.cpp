@@ -1,9 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The Mirelu developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A file is its volume's serial number and its index on that volume (the C
-// runtime's stat has no inode there).
+// An existing file is its volume's serial number and its index on that volume (the
+// C runtime's stat has no inode there); the system follows links when it opens one.
 #include <windows.h>
 
+#include <cwctype>
+#include <filesystem>
 #include <optional>
 
 #include "platform/fileid.h"
@@ -11,29 +13,33 @@
 
 namespace {
 
-struct TFileIndex {
-  DWORD Volume = 0;
-  DWORD High = 0;
-  DWORD Low = 0;
-  bool operator==(const TFileIndex&) const = default;
-};
-
-std::optional<TFileIndex> IndexOf(const std::string& Path) {
+std::optional<TFileIdentity> IdentityOf(const std::wstring& Path, std::string Name = std::string()) {
   // No access asked, and every kind of sharing allowed: a file that another program
   // holds open is still looked at. Folders open only with backup semantics.
-  const HANDLE file = CreateFileW(Utf8ToWide(Path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const HANDLE file = CreateFileW(Path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return std::nullopt;
   BY_HANDLE_FILE_INFORMATION info{};
   const bool known = GetFileInformationByHandle(file, &info) != 0;
   CloseHandle(file);
   if (!known) return std::nullopt;
-  return TFileIndex{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+  return TFileIdentity{info.dwVolumeSerialNumber,
+                       (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow, std::move(Name)};
 }
 
 }  // namespace
 
-bool SameFile(const std::string& A, const std::string& B) {
-  const std::optional<TFileIndex> a = IndexOf(A);
-  return a && a == IndexOf(B);
+std::optional<TFileIdentity> FileIdentity(const std::string& Path) {
+  const std::wstring wide = Utf8ToWide(Path);
+  if (std::optional<TFileIdentity> existing = IdentityOf(wide)) return existing;
+  const DWORD error = GetLastError();
+  if (error != ERROR_FILE_NOT_FOUND) return std::nullopt;
+  // A new name in an existing folder; names are compared in any letter case, as the
+  // file system compares them.
+  const std::filesystem::path path(wide);
+  std::wstring name = path.filename().wstring();
+  if (name.empty()) return std::nullopt;
+  for (wchar_t& c : name) c = static_cast<wchar_t>(std::towlower(c));
+  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(L".");
+  return IdentityOf(folder.wstring(), WideToUtf8(name));
 }

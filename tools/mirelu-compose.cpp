@@ -11,21 +11,22 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "itemlist/ListBuilder.h"
 #include "itemlist/ListFile.h"
-#include "itemlist/Exports.h"
+#include "itemlist/ListOutputs.h"
 #include "itemlist/MemoryControls.h"
+#include "itemlist/OutputCheck.h"
 #include "itemlist/PaletteLayout.h"
 #include "itemlist/PaletteView.h"
 #include "itemlist/uListObj.h"
 #include "picture/Animation.h"
 #include "picture/u256bmp.h"
 #include "platform/console.h"
-#include "platform/fileid.h"
+#include "platform/fileext.h"
 #include "platform/fileio.h"
-#include "platform/strtoint.h"
 
 namespace {
 
@@ -39,17 +40,17 @@ constexpr const char* kHelp = R"(使い方: mirelu-compose [オプション] LIS
 
 リストファイル LIST から起動画面 (320 x 400, 256色 BMP) を作ります。行の並び、
 色数の数え方、パレットの割り当て、合成と保存はメインウィンドウと同じです。
-LIST が "-" なら標準入力から読みます。
+LIST が "-" なら標準入力から読みます。LIST が FIFO (名前付きパイプ) なら、
+書き込む側が閉じるまで待って読みます。
 
 オプション:
   -o FILE, --output=FILE
                       合成して FILE に保存します (保存ボタンと同じ)。拡張子が .bmp
                       (大文字小文字は問いません) でなければ ".bmp" を付けます。
-                      リストの画像と同じファイルには保存しません。
                       成功すると状態テキストを標準出力に出します。
   --anim-colors=TEXT  ｱﾆﾒｰｼｮﾝ色数の欄に入力するテキスト (既定はリストの anim-colors
-                      の数、その行がなければ "0")。-o (と --gpl) で画像行があるとき
-                      だけ整数に変換されます。
+                      の数、その行がなければ "0")。-o と --gpl のときだけ整数に
+                      変換されます。
   --preview           合成して現在のフォルダに preview.bmp を書きます (プレビュー
                       と同じ。画像行がなくても書き、ｱﾆﾒｰｼｮﾝ色数は読みません)。
   --png=FILE          合成した画像をそのままのパレットと番号で PNG (256色) に書きます。
@@ -57,8 +58,10 @@ LIST が "-" なら標準入力から読みます。
                       PREFIX-4.png, PREFIX-8.png に書きます。
   --gpl=FILE          パレットを番号順に GIMP パレットとして書きます。各行の範囲と
                       アニメーションの範囲はコメントに書きます (ｱﾆﾒｰｼｮﾝ色数を読みます)。
-  --palette-map=FILE  16 x 16 のパレットの地図を PNG に書きます。
-                      これらは画像行があるときだけ書きます。
+                      範囲は "最初-最後" で、255 を越える範囲は 0 に戻って続き
+                      ("250-3")、色数が 0 以下の行は "なし" です。
+  --palette-map=FILE  16 x 16 のパレットの地図を PNG (256 x 256) に書きます。番号 N
+                      の色は左から N % 16、上から N / 16 番目の 16 x 16 のマスです。
   --rows              各行のテキストを上の行から1行ずつ UTF-8 で出力します。
   --sjis              --rows と一緒に: 行テキストを Shift-JIS のバイトのまま出力します。
   --strict            警告をエラーにします (終了コード 1、何も書きません)。
@@ -66,28 +69,38 @@ LIST が "-" なら標準入力から読みます。
   --version           版を出して終わります。
   --                  オプションの終わり ("-" で始まる名前のリストに)。
   -o も --preview も --rows もなければ、リストを読んで確かめるだけです。
-  書くファイルはすべて書き終えてから入れ替えます。どれかが書けなければ、どのファイル
-  も元のままです。
+  -o と書き出し (--png, --frames, --gpl, --palette-map) には画像の行が要ります。
+  画像の行がなければ何も書かず、終了コード 1 で終わります。
+  FILE と PREFIX にはファイル名が要ります ("" や "dir/" は使えません)。
+  書くファイルのどれかが、リストの画像かリストファイルと同じファイルなら (別の名前、
+  "..", シンボリックリンク、ハードリンクでも)、また2つの出力が同じファイルなら、
+  何も書きません。
+  書くファイルはすべて書き終えてから入れ替えます。状態テキストは入れ替える前に
+  標準出力に出し、標準出力に書けなければどのファイルも入れ替えません。どれかが
+  書けなければ、どのファイルも元のままです。
 
 リストファイル (UTF-8、1行に1行分、一番上の行が最初):
   anim-colors N
       ｱﾆﾒｰｼｮﾝ色数 (1回まで、どこに書いても同じ)。--anim-colors が優先します。
   picture PATH [transparent=N] [mask=N] [anim]
-      画像の行。PATH に空白があれば "..." で囲みます。相対パスはリストファイルの
-      あるフォルダから読みます (リストが現在のフォルダにあれば、行のファイル名は
-      書いたとおりの PATH です)。transparent= がなければ透明色なし (256)、mask= が
-      なければ 15 (全ピクセル)、anim がなければ静止。N は10進数で、負の数も書けます。
+      画像の行。PATH に空白 (タブを含む) があるか、PATH が " で始まるときは "..."
+      で囲みます。囲んだ中では \" が "、\\ が \ を表し、ほかの \ はそのままです。
+      相対パスはリストファイルのあるフォルダから読みます (リストが現在のフォルダに
+      あれば、行のファイル名は書いたとおりの PATH です)。transparent= がなければ
+      透明色なし (256)、mask= がなければ 15 (全ピクセル)、anim がなければ静止。
+      N は10進数で、負の数も書けます。
   gap [N] [anim]
       隙間の行。N は隙間の色数 (既定 1、0 や負の数も可)。
   free
       空き色の行 (1回まで)。書かなければ最後の行になります。
-  空行と "#" で始まる行は読み飛ばします。
+  空行と "#" で始まる行は読み飛ばします。NUL 文字 (バイト 0) のある行は誤りです。
 
 例 (list.txt):
   # 一番上の行がいちばん手前に描かれます
   picture chara.bmp transparent=0 mask=15 anim
   gap 4 anim
   picture "back ground.bmp"
+  picture "say \"hi\".bmp"
   free
 
   mirelu-compose --anim-colors 16 -o start.bmp list.txt
@@ -96,15 +109,18 @@ LIST が "-" なら標準入力から読みます。
   総使用色数が256を超えるか色数が負の行があり、パレット番号が重なるとき (重なる
   番号を示します)。パレットに入りきらず描かれない画像があるとき。-o で、ｱﾆﾒｰｼｮﾝ
   色数が0から255の範囲外か、アニメーションする行の色数の合計と違うとき。
+  色数がちょうど256のときと、色数 0 の隙間は警告しません。
 
 終了コード:
   0  成功
   1  失敗: リストが読めない (フォルダ、16 MiB を超える、UTF-8 でない)、行の書き方が
-     違う、画像が検査に通らない、数が整数でない、画像行がない (-o)、-o がリストの
-     画像と同じ、ファイルを作成できない、標準出力に書けない、--strict で警告がある。
+     違う、画像が検査に通らない、数が整数でない、画像行がない (-o と書き出し)、
+     出力がリストの画像かリストファイルかほかの出力と同じ、ファイルを作成できない、
+     標準出力に書けない、--strict で警告がある。
      メッセージは標準エラーに出し (リストの誤りはファイル名と行番号付き)、何も
      書きません。
-  2  コマンドラインの誤り
+  2  コマンドラインの誤り (不明なオプション、値のないオプション、ファイル名のない
+     FILE や PREFIX)
 )";
 
 struct TOptions {
@@ -117,8 +133,24 @@ struct TOptions {
   std::optional<std::string> Png, Frames, Gpl, PaletteMap;
   std::string List;
 
-  bool Exports() const { return Png || Frames || Gpl || PaletteMap; }
+  TOutputNames Names() const {
+    TOutputNames names;
+    if (Output) names.Result = BmpSaveName(*Output);
+    names.Preview = Preview;
+    names.Png = Png;
+    names.Frames = Frames;
+    names.Gpl = Gpl;
+    names.PaletteMap = PaletteMap;
+    return names;
+  }
 };
+
+// Whether Path names a file, not a folder: its part after the last "/" is neither
+// empty nor "." or "..".
+bool HasFileName(const std::string& Path) {
+  const std::string name = ExtractFileName(Path);
+  return !name.empty() && name != "." && name != "..";
+}
 
 int UsageError(const std::string& text) {
   std::cerr << kProgram << ": " << text << "\n詳しくは " << kProgram << " --help を見てください\n";
@@ -200,6 +232,15 @@ bool ParseOptions(int argc, char** argv, TOptions& Options, int& Exit) {
     Exit = UsageError("--sjis は --rows と一緒に指定します");
     return false;
   }
+  const std::pair<const char*, const std::optional<std::string>*> named[] = {
+      {"-o", &Options.Output},  {"--png", &Options.Png}, {"--frames", &Options.Frames},
+      {"--gpl", &Options.Gpl}, {"--palette-map", &Options.PaletteMap}};
+  for (const auto& [option, value] : named) {
+    if (*value && !HasFileName(**value)) {
+      Exit = UsageError(std::string(option) + " の \"" + **value + "\" にはファイル名がありません");
+      return false;
+    }
+  }
   Options.List = argv[optind];
   return true;
 }
@@ -223,14 +264,6 @@ bool ReadList(const std::string& Path, std::string& Text) {
   return true;
 }
 
-// The picture of the list in Folder that Output names, after links are followed;
-// nullptr when none.
-const TListRow* PictureAt(const std::string& Output, const std::vector<TListRow>& Rows, const std::string& Folder) {
-  for (const TListRow& row : Rows)
-    if (row.Kind == TListRow::TKind::Picture && SameFile(PathFromList(row.Path, Folder), Output)) return &row;
-  return nullptr;
-}
-
 // Palette indices as ranges: "0-43, 200".
 std::string IndexRanges(const std::vector<int>& Indices) {
   std::string text;
@@ -247,11 +280,12 @@ std::string IndexRanges(const std::vector<int>& Indices) {
 
 // What the composition says about the list: the palette overfull or a count
 // negative, with the entries that overlap; pictures the merge refused; a typed
-// animation count (Typed, when -o reads one) that does not fit the animated rows.
+// animation count (Typed, when -o reads one: an integer) that does not fit the
+// animated rows.
 // Lines holds the list file's line of every row, top first (0 for the free row
 // the file does not write).
 std::vector<std::string> Warnings(const TPaletteLayout& Layout, const std::vector<int>& Lines, const std::string& List,
-                                  std::optional<int32_t> Typed) {
+                                  const TTypedAnimCount* Typed) {
   std::vector<std::string> warnings;
   auto at = [&](int row) { return List + ":" + std::to_string(Lines[static_cast<size_t>(row)]) + ": "; };
   for (int row : Layout.NegativeRows()) {
@@ -266,9 +300,9 @@ std::vector<std::string> Warnings(const TPaletteLayout& Layout, const std::vecto
   if (!overlaps.empty()) warnings.push_back("重なるパレット番号: " + IndexRanges(overlaps));
   for (int row : Layout.RefusedRows()) warnings.push_back(at(row) + "画像がパレットに入りきらないため描かれません");
   if (Typed) {
-    const std::string typed = "ｱﾆﾒｰｼｮﾝ色数 " + std::to_string(*Typed);
-    if (!IsPaletteIndex(*Typed)) warnings.push_back(typed + " が0から255の範囲外です");
-    if (*Typed != Layout.AnimTotal)
+    const std::string typed = "ｱﾆﾒｰｼｮﾝ色数 " + std::to_string(Typed->Value);
+    if (!IsPaletteIndex(Typed->Value)) warnings.push_back(typed + " が0から255の範囲外です");
+    if (Typed->Value != Layout.AnimTotal)
       warnings.push_back(typed + " がアニメーションする行の色数の合計 " + std::to_string(Layout.AnimTotal) + " と違います");
   }
   return warnings;
@@ -280,53 +314,84 @@ void ReportSaveFailure(const std::string& Name, int Errno) {
   if (Errno != 0) std::cerr << "理由: " << std::strerror(Errno) << "\n";
 }
 
-// Writes Composite into a new save of Name; false after reporting the failure.
-bool WriteOutput(T256BmpObject& Composite, const std::string& Name, TSafeSaveSet& Outputs) {
-  TSafeSave& save = Outputs.Add(Name);
-  if (Composite.WriteTo(save)) return true;
-  ReportSaveFailure(Name, save.Errno());
-  return false;
-}
-
-// The same for an exported file made in memory.
-bool WriteOutput(const TExportFile& File, TSafeSaveSet& Outputs) {
-  TSafeSave& save = Outputs.Add(File.Path);
-  const std::span<const uint8_t> parts[] = {File.Bytes};
-  if (!File.Bytes.empty() && save.Write(parts)) return true;
-  ReportSaveFailure(File.Path, save.Errno());
-  return false;
-}
-
-// The exports the options ask for, made from the composition; false after saying
-// why not (no picture row, an animation count that is not an integer).
-bool MakeExports(const TPaletteView& View, const TOptions& Options, const std::string& TypedAnimColors,
-                 std::vector<TExportFile>& Files) {
-  if (!View.Composite->Loaded) {
-    std::cerr << kProgram << ": 画像の行がないので書き出せません\n";
-    return false;
-  }
-  if (Options.Png) Files.push_back(CompositePngExport(*View.Composite, *Options.Png));
-  if (Options.Frames)
-    for (TExportFile& frame : FramePngExports(*View.Composite, *Options.Frames)) Files.push_back(std::move(frame));
-  if (Options.Gpl) {
-    int32_t animColors = 0;
-    try {
-      animColors = StrToInt(TypedAnimColors);
-    } catch (const EConvertError& e) {
-      std::cerr << kProgram << ": --anim-colors: " << e.what() << "\n";
-      return false;
-    }
-    Files.push_back(GimpPaletteExport(View, CycledEntryCount(animColors), *Options.Gpl));
-  }
-  if (Options.PaletteMap) Files.push_back(PaletteMapExport(*View.Composite, *Options.PaletteMap));
-  return true;
-}
-
 bool StandardOutputFailed() {
   std::cout.flush();
   if (std::cout) return false;
   std::cerr << kProgram << ": 標準出力に書き込めません\n";
   return true;
+}
+
+// The option that names an output.
+const char* OptionOf(TOutputKind Kind) {
+  switch (Kind) {
+    case TOutputKind::Result:
+      return "-o";
+    case TOutputKind::Preview:
+      return "--preview";
+    case TOutputKind::Png:
+      return "--png";
+    case TOutputKind::Frame:
+      return "--frames";
+    case TOutputKind::Gpl:
+      return "--gpl";
+    case TOutputKind::PaletteMap:
+      return "--palette-map";
+  }
+  return "";
+}
+
+// An output named with its option: "x.png (--png)".
+std::string OutputText(const TOutputFile& File) { return File.Path + " (" + OptionOf(File.Kind) + ")"; }
+
+// Refuses outputs that would land on a picture of the list, on the list file or on
+// another output; true after saying which. Lines holds the list file's line of
+// every row.
+bool OutputsClash(TItemListObject& List, const std::vector<TOutputFile>& Files, const std::string& ListPath,
+                  const std::vector<int>& Lines) {
+  TOutputCheck check(List, ListPath == "-" ? std::string() : ListPath);
+  bool clashed = false;
+  for (const TOutputFile& file : Files) {
+    const TOutputClash clash = check.Add(file.Path);
+    switch (clash.Kind) {
+      case TOutputClash::TKind::None:
+        continue;
+      case TOutputClash::TKind::Picture: {
+        const auto* picture = dynamic_cast<const TBmpItemObject*>(List.ListBox.Object(clash.Row));
+        std::cerr << LineText(ListPath, Lines[static_cast<size_t>(clash.Row)],
+                              OutputText(file) + " はリストの画像 " + picture->GetFileName() +
+                                  " と同じファイルです。上書きしません")
+                  << "\n";
+        break;
+      }
+      case TOutputClash::TKind::ListFile:
+        std::cerr << kProgram << ": " << OutputText(file) << " はリストファイル " << ListPath
+                  << " と同じファイルです。上書きしません\n";
+        break;
+      case TOutputClash::TKind::Output:
+        std::cerr << kProgram << ": " << OutputText(file) << " は " << OutputText(Files[clash.Output])
+                  << " と同じファイルです。1つのファイルには1つしか書きません\n";
+        break;
+    }
+    clashed = true;
+  }
+  return clashed;
+}
+
+// Says why the outputs cannot be made.
+void ReportOutputsFailure(const TOutputsResult& Result, const TTypedAnimCount& AnimCount) {
+  switch (Result.Code) {
+    case TOutputsResult::TCode::Written:
+      break;
+    case TOutputsResult::TCode::NoPicture:
+      std::cerr << kProgram << ": " << OptionOf(Result.Kind) << ": 画像の行がないので書けません\n";
+      break;
+    case TOutputsResult::TCode::AnimCountNotInteger:
+      std::cerr << kProgram << ": --anim-colors: " << AnimCount.Error << "\n";
+      break;
+    case TOutputsResult::TCode::CannotWrite:
+      ReportSaveFailure(Result.Path, Result.Errno);
+      break;
+  }
 }
 
 }  // namespace
@@ -360,41 +425,24 @@ int main(int argc, char** argv) {
   for (const auto& failure : failures) std::cerr << LineText(options.List, failure.Line, failure.Text) << "\n";
   if (!failures.empty()) return kExitFailed;
 
-  const std::optional<std::string> output =
-      options.Output ? std::optional<std::string>(BmpSaveName(*options.Output)) : std::nullopt;
-  if (output) {
-    if (const TListRow* picture = PictureAt(*output, file.Rows, folder)) {
-      std::cerr << options.List << ":" << picture->Line << ": " << *output << " はリストの画像 " << PathFromList(picture->Path, folder)
-                << " と同じファイルです。上書きしません\n";
-      return kExitFailed;
-    }
-  }
-
   // Every row in the list box came from a line of the file, the free row from its
   // own line or, when the file has none, last.
   std::vector<int> lines;
   for (const TListRow& row : file.Rows) lines.push_back(row.Line);
   if (static_cast<int>(lines.size()) < listBox.Count()) lines.push_back(0);
 
-  // The plain composition: the preview and the exports, and the layout every save has.
-  const TPaletteView view = ComposeView(list);
-  const TPaletteLayout& layout = view.Layout;
-  std::unique_ptr<T256BmpObject> result;
-  std::optional<int32_t> typed;
-  if (output) {
-    try {
-      result = list.ComposeForSave();
-    } catch (const EConvertError& e) {
-      std::cerr << kProgram << ": --anim-colors: " << e.what() << "\n";
-      return kExitFailed;
-    }
-    if (!result->Loaded) {  // no picture row: nothing to save
-      std::cerr << result->Message << "\n";
-      return kExitFailed;
-    }
-    typed = result->NumAnimColors;
+  const TOutputNames names = options.Names();
+  if (OutputsClash(list, names.Files(), options.List, lines)) return kExitFailed;
+
+  // One composition gives the result, the preview, the exports and the warnings.
+  TListOutputs outputs(list, names, typedAnimColors);
+  if (const TOutputsResult check = outputs.Check(); !check.Written()) {
+    ReportOutputsFailure(check, outputs.AnimCount());
+    return kExitFailed;
   }
-  const std::vector<std::string> warnings = Warnings(layout, lines, options.List, typed);
+  // The result alone reads the typed count into its header.
+  const TTypedAnimCount* typed = names.Result ? &outputs.AnimCount() : nullptr;
+  const std::vector<std::string> warnings = Warnings(outputs.View().Layout, lines, options.List, typed);
   for (const std::string& warning : warnings)
     std::cerr << kProgram << ": " << (options.Strict ? "エラー: " : "警告: ") << warning << "\n";
   if (options.Strict && !warnings.empty()) return kExitFailed;
@@ -402,24 +450,21 @@ int main(int argc, char** argv) {
   if (options.Rows) {
     for (int i = 0; i < listBox.Count(); ++i)
       std::cout << (options.Sjis ? listBox.Text(i) : RowTextToUtf8(listBox.Text(i))) << "\n";
-    if (StandardOutputFailed()) return kExitFailed;
   }
 
-  // Every file is written to its temporary before any is put in place, so that a
-  // failure leaves every file as it was.
-  TSafeSaveSet outputs;
-  if (output && !WriteOutput(*result, *output, outputs)) return kExitFailed;
-  if (options.Preview && !WriteOutput(*view.Composite, kPreviewFileName, outputs)) return kExitFailed;
-  if (options.Exports()) {
-    std::vector<TExportFile> files;
-    if (!MakeExports(view, options, typedAnimColors, files)) return kExitFailed;
-    for (const TExportFile& file : files)
-      if (!WriteOutput(file, outputs)) return kExitFailed;
-  }
-  if (!outputs.Commit()) {
-    ReportSaveFailure(outputs.Failed()->Target(), outputs.Failed()->Errno());
+  // Every file is written beside its target before any is put in place, and standard
+  // output is written before that, so that a failure of either leaves every file as
+  // it was.
+  TSafeSaveSet saves;
+  if (const TOutputsResult written = outputs.Write(saves); !written.Written()) {
+    ReportOutputsFailure(written, outputs.AnimCount());
     return kExitFailed;
   }
-  for (const auto& save : outputs.Saves()) std::cout << SaveResultText(TSaveResult{true, 0}, save->Target()) << "\n";
-  return StandardOutputFailed() ? kExitFailed : kExitOk;
+  for (const auto& save : saves.Saves()) std::cout << SaveResultText(TSaveResult{true, 0}, save->Target()) << "\n";
+  if (StandardOutputFailed()) return kExitFailed;
+  if (!saves.Commit()) {
+    ReportSaveFailure(saves.Failed()->Target(), saves.Failed()->Errno());
+    return kExitFailed;
+  }
+  return kExitOk;
 }

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "itemlist/OutputCheck.h"
 #include "platform/fileext.h"
 #include "toolkit/Fonts.h"
 #include "toolkit/Glyphs.h"
@@ -499,7 +500,28 @@ QString TfrmPalette::ChooseFile(const QString& Filter, const QString& Suffix, bo
   return chosen.isEmpty() ? QString() : chosen.first();
 }
 
+namespace {
+
+// Asks before an export replaces one of the list's own pictures; true to go on.
+bool ConfirmReplacingPictures(QWidget* Parent, TItemListObject& List, const std::vector<TExportFile>& Files) {
+  TOutputCheck check(List);
+  QStringList pictures;
+  for (const TExportFile& file : Files) {
+    const TOutputClash clash = check.Add(file.Path);
+    if (clash.Kind == TOutputClash::TKind::Picture)
+      pictures << U("%1 (%2 行目の画像)").arg(QFile::decodeName(QByteArray::fromStdString(file.Path))).arg(clash.Row + 1);
+  }
+  return pictures.isEmpty() ||
+         QMessageBox::question(Parent, Parent->windowTitle(),
+                               U("次のファイルはリストの画像です。置き換えると、その画像はなくなります。置き換えますか？\n") +
+                                   pictures.join('\n'),
+                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
+}  // namespace
+
 void TfrmPalette::Export(const std::vector<TExportFile>& Files) {
+  if (!ConfirmReplacingPictures(this, FList, Files)) return;
   TExportSave save;
   if (save.Write(Files)) save.Commit();
   StatusBar->showMessage(U(save.StatusText()));

@@ -171,6 +171,7 @@ TEST(ListFile, PathsAreReadFromTheListsFolder) {
   EXPECT_EQ(PathFromList("sub/../b.bmp", "/w/list"), "/w/list/sub/../b.bmp");
   EXPECT_EQ(PathFromList(kRoot + "/x/a.bmp", "/w/list"), kRoot + "/x/a.bmp");
   EXPECT_EQ(PathFromList("a.bmp", ""), "a.bmp");
+  EXPECT_EQ(PathFromList("a.bmp", "/"), "/a.bmp");
 }
 
 #ifdef _WIN32
@@ -198,15 +199,52 @@ TEST(ListFile, WindowsPathsAreReadFromTheListsFolder) {
 }
 #endif
 
-TEST(ListFile, NamesThatALineCannotHold) {
-  EXPECT_TRUE(ListPathWritable("plain.bmp"));
-  EXPECT_TRUE(ListPathWritable("with blank.bmp"));
-  EXPECT_TRUE(ListPathWritable("quote\"inside.bmp"));
-  EXPECT_FALSE(ListPathWritable("quote\" and blank.bmp"));
-  EXPECT_FALSE(ListPathWritable("\"starts.bmp"));
-  EXPECT_FALSE(ListPathWritable("line\nbreak.bmp"));
-  EXPECT_FALSE(ListPathWritable("latin1-\xE9.bmp"));
+TEST(ListFile, TheFolderOfAList) {
+  EXPECT_EQ(ListFolder("list.txt"), "");
+  EXPECT_EQ(ListFolder("w/list.txt"), "w");
+  EXPECT_EQ(ListFolder("/w/list/list.txt"), "/w/list");
+  EXPECT_EQ(ListFolder("/list.txt"), "/");
 }
+
+// Inside quotes \" is a quote and \\ a backslash; every other backslash stays, so
+// that lists written before these escapes read as they did.
+struct QuotedCase {
+  const char* Label;
+  const char* Word;   // the PATH word of a picture line
+  const char* Path;   // nullptr: an error
+  const char* Error;  // when Path is nullptr
+};
+
+class QuotedPath : public ::testing::TestWithParam<QuotedCase> {};
+
+TEST_P(QuotedPath, ReadsTheName) {
+  const QuotedCase& c = GetParam();
+  TListFile file;
+  const bool parsed = file.Parse(std::string("gap\npicture ") + c.Word + " mask=3\n");
+  ASSERT_EQ(parsed, c.Path != nullptr) << file.Error;
+  if (c.Path) {
+    ASSERT_EQ(file.Rows.size(), 2u);
+    EXPECT_EQ(file.Rows[1].Path, c.Path);
+    EXPECT_EQ(file.Rows[1].Picture.ShowMask, 3);
+  } else {
+    EXPECT_EQ(file.ErrorLine, 2);
+    EXPECT_EQ(file.Error, c.Error);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ListFile, QuotedPath,
+    ::testing::Values(
+        QuotedCase{"Blank", R"("a b.bmp")", "a b.bmp", nullptr},
+        QuotedCase{"EscapedQuotes", R"("say \"hi\".bmp")", R"(say "hi".bmp)", nullptr},
+        QuotedCase{"EscapedBackslash", R"("a\\ b.bmp")", R"(a\ b.bmp)", nullptr},
+        QuotedCase{"OtherBackslashesStay", R"("C:\My Pictures\a.bmp")", R"(C:\My Pictures\a.bmp)", nullptr},
+        QuotedCase{"BackslashThenEscapedQuote", R"("x\\\".bmp")", R"(x\".bmp)", nullptr},
+        QuotedCase{"Tab", "\"a\tb.bmp\"", "a\tb.bmp", nullptr},
+        QuotedCase{"BareWordsAreTakenAsTheyAre", R"(a\"b\\.bmp)", R"(a\"b\\.bmp)", nullptr},
+        QuotedCase{"EscapedClosingQuote", R"("a b.bmp\")", nullptr, "引用符 \" が閉じていません"},
+        QuotedCase{"TextRightAfterTheClosingQuote", R"("a b.bmp"x)", nullptr, "引用符 \" の後に空白がありません"}),
+    [](const auto& info) { return std::string(info.param.Label); });
 
 // ---------------------------------------------------------------- through the item list
 
@@ -379,16 +417,82 @@ TEST_F(ListFileTest, ASaveThatCannotCreateTheFileSaysSo) {
   EXPECT_EQ(saved.Status, "Error:" + target + "を作成できませんでした。");
 }
 
-#ifndef _WIN32  // Windows names hold no double quote
-TEST_F(ListFileTest, APictureNameALineCannotHoldWritesNothing) {
-  WriteColors("q\" b.bmp", 3);
-  ASSERT_EQ(List->AddBmp(Absolute("q\" b.bmp")), "画像を読み込みました。");
+#ifndef _WIN32  // Windows names hold neither line breaks, nor bytes that are not UTF-8, nor * ? " < > | :
+// Names that a line of UTF-8 text cannot hold: the save says why and writes nothing.
+struct UnwritableNameCase {
+  const char* Label;
+  std::string Name;
+  std::string Why;  // after "Error:<name> "
+};
+
+class UnwritableName : public ListFileTest, public ::testing::WithParamInterface<UnwritableNameCase> {};
+
+TEST_P(UnwritableName, WritesNothing) {
+  const UnwritableNameCase& c = GetParam();
+  AddPicture("fine.bmp", 4);
+  AddPicture(c.Name, 3);
   TListFileResult saved = SaveListFile(*List, Absolute("list.txt"));
   EXPECT_FALSE(saved.Done);
-  EXPECT_EQ(saved.Status, "Error:q\" b.bmp はリストファイルに書けない名前です");
+  EXPECT_EQ(saved.Status, "Error:" + c.Name + " " + c.Why);
   EXPECT_FALSE(Exists("list.txt"));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    ListFile, UnwritableName,
+    ::testing::Values(UnwritableNameCase{"NotUtf8", "caf\xE9-latin1.bmp",
+                                         "は UTF-8 ではないバイトを含む名前なので、リストファイルに書けません"},
+                      UnwritableNameCase{"LineBreak", "two\nlines.bmp", "は改行を含む名前なので、リストファイルに書けません"}),
+    [](const auto& info) { return std::string(info.param.Label); });
+
+// Every byte a file name may hold, written by the window's save and read back: each
+// picture comes back under its own name, with its row.
+TEST_F(ListFileTest, NamesOfEveryByteReadBack) {
+  std::string everyByte;
+  for (int b = 1; b < 0x80; ++b)
+    if (b != '/' && b != '\n') everyByte += static_cast<char>(b);
+  const std::vector<std::string> names = {
+      "blank name.bmp",
+      "\"starts with a quote.bmp",
+      "say \"hi\" \\ then.bmp",
+      "backslash before the quote \\\".bmp",
+      "bare\\back\"slashes\\\\.bmp",
+      " #hash =equals anim mask=1 .bmp",
+      "tab\tand\rreturn.bmp",
+      "画像 「引用」 \"\xE5\x90\x8D\".bmp",
+      everyByte + ".bmp",
+      "folder \"x\" \\/inside.bmp",
+  };
+  std::filesystem::create_directory("folder \"x\" \\");
+  for (size_t i = 0; i < names.size(); ++i) AddPicture(Absolute(names[i]), static_cast<int>(i) + 2);
+  AnimColors.SetText("3");
+  const std::vector<std::string> rows = RowTexts();
+  TListFileResult saved = SaveListFile(*List, Absolute("list.txt"));
+  ASSERT_TRUE(saved.Done) << saved.Status;
+
+  List->NewList();
+  TListFileResult opened = OpenListFile(*List, Absolute("list.txt"));
+  ASSERT_TRUE(opened.Done) << opened.Status;
+  EXPECT_EQ(RowTexts(), rows);
+  ASSERT_EQ(Box.Count(), static_cast<int>(names.size()) + 1);
+  for (size_t i = 0; i < names.size(); ++i) {
+    const auto* picture = dynamic_cast<TBmpItemObject*>(Box.Object(static_cast<int>(names.size() - 1 - i)));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->GetFileName(), Absolute(names[i]));
+  }
+}
 #endif
+
+// A list saved under a bare name lies in the current folder: the pictures below it
+// are written relative to it, not with their full paths.
+TEST_F(ListFileTest, ABareListNameKeepsRelativePaths) {
+  AddPicture(Absolute("a.bmp"), 3);
+  ASSERT_TRUE(SaveListFile(*List, "list.txt").Done);
+  EXPECT_EQ(ReadText("list.txt"),
+            "# Mirelu list: one line per row, top row first\n"
+            "anim-colors 0\n"
+            "picture a.bmp\n"
+            "free\n");
+}
 
 // The composer's road: a list with a refused picture leaves the list as it was.
 TEST_F(ListFileTest, BuildListChangesNothingWhenAPictureFails) {

@@ -262,14 +262,16 @@ TEST_F(PaletteViewTest, GimpPaletteHas256EntriesInIndexOrder) {
 }
 
 #ifndef _WIN32  // Windows names hold no line break
-// A file name with a line break cannot add an entry or end a comment early.
+// A file name with a line break cannot add an entry or end a comment early, nor a
+// carriage return or a tab, which readers take for line ends and field breaks.
 TEST_F(PaletteViewTest, GimpPaletteKeepsNamesOnTheirLine) {
-  AddPicture("two\nlines 0 0 0.bmp", 3);
+  AddPicture("two\nlines\r0\t0 0.bmp", 3);
   const TPaletteView view = ComposeView(*List);
-  const std::string text = GimpPaletteText(view, 0, "x\ny");
+  const std::string text = GimpPaletteText(view, 0, "x\ny\rz\tw");
   EXPECT_EQ(EntryLines(text).size(), 256u);
-  EXPECT_TRUE(HasLine(text, "Name: x?y"));
-  EXPECT_NE(text.find("\t253 two?lines 0 0 0.bmp\n"), std::string::npos);
+  EXPECT_TRUE(HasLine(text, "Name: x?y?z?w"));
+  EXPECT_NE(text.find("\t253 two?lines?0?0 0.bmp\n"), std::string::npos);
+  EXPECT_EQ(text.find('\r'), std::string::npos);
 }
 #endif
 

@@ -3,17 +3,20 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #endif
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "itemlist/Exports.h"
@@ -25,6 +28,7 @@
 #include "tests/common/RealBmp.h"
 
 using namespace listtest;
+using namespace std::string_literals;
 
 namespace {
 
@@ -332,7 +336,7 @@ TEST_P(ComposeToolExportFailureTest, WritesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Tool, ComposeToolExportFailureTest,
     ::testing::Values(
-        ExportFailureCase{"NoPictureRow", "gap 3\n", {}, "mirelu-compose: 画像の行がないので書き出せません\n"},
+        ExportFailureCase{"NoPictureRow", "gap 3\n", {}, "mirelu-compose: --png: 画像の行がないので書けません\n"},
         ExportFailureCase{"ExportCannotBeCreated", "picture a.bmp\n", {"-o", "out.bmp", "--gpl", "no-folder/x.gpl"},
                           "Error:no-folder/x.gplを作成できませんでした。\n理由: No such file or directory\n"},
         ExportFailureCase{"ResultCannotBeCreated", "picture a.bmp\n", {"-o", "no-folder/out.bmp", "--frames", "f"},
@@ -378,7 +382,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"EveryFailedPictureTopFirst", "picture gone.bmp\ngap\npicture a.txt\npicture a.bmp\n", {},
                   "list.txt:1: Error!!ファイルを読み込む事ができませんでした\n"
                   "list.txt:3: Error!!拡張子がBMPではありません\n"},
-        ErrorCase{"NoPictureRow", "gap 3\nfree\n", {}, "Error!!拡張子がBMPではありません\n"},
+        // the real reason, not the empty composite's extension message
+        ErrorCase{"NoPictureRow", "gap 3\nfree\n", {}, "mirelu-compose: -o: 画像の行がないので書けません\n"},
         ErrorCase{"UnknownRow", "picture a.bmp\n\ncircle 3\n", {},
                   "list.txt:3: 行の種類が分かりません (picture, gap, free のどれか): circle\n"},
         ErrorCase{"GapCountNotInteger", "gap many\n", {}, "list.txt:1: 'many' は整数ではありません\n"},
@@ -391,6 +396,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "list.txt:1: picture の指定が分かりません: shiny\n"},
         ErrorCase{"PictureWithoutPath", "# none\npicture\n", {}, "list.txt:2: picture の後にファイル名がありません\n"},
         ErrorCase{"OpenQuote", "picture \"a b.bmp\n", {}, "list.txt:1: 引用符 \" が閉じていません\n"},
+        ErrorCase{"EscapedQuoteLeavesItOpen", "picture \"a b.bmp\\\"\n", {}, "list.txt:1: 引用符 \" が閉じていません\n"},
+        ErrorCase{"TextRightAfterTheClosingQuote", "picture \"a b.bmp\"mask=1\n", {},
+                  "list.txt:1: 引用符 \" の後に空白がありません\n"},
+        // the system would take the name only up to the NUL, a.bmp, which exists
+        ErrorCase{"NulInALine", "gap\npicture a.bmp\0x.bmp\n"s, {},
+                  "list.txt:2: NUL 文字 (バイト 0) があります\n"},
         ErrorCase{"FreeTwice", "free\npicture a.bmp\nfree\n", {}, "list.txt:3: free は1回しか書けません\n"},
         ErrorCase{"FreeWithCount", "free 3\n", {}, "list.txt:1: free の後に余分な指定があります: 3\n"},
         ErrorCase{"AnimColorsNotInteger", "picture a.bmp\n", {"--anim-colors", "x"},
@@ -459,6 +470,33 @@ TEST_F(ComposeToolTest, ListOfExactlyTheBoundIsRead) {
   EXPECT_EQ(std::count(r.Out.begin(), r.Out.end(), '\n'), 2);
 }
 
+#ifndef _WIN32  // Windows has no FIFOs in its folders
+// A FIFO as the list is read until its writer closes it, past pauses in the writing.
+TEST_F(ComposeToolTest, AFifoIsReadUntilItsWriterClosesIt) {
+  WriteColors("a.bmp", 5);
+  ASSERT_EQ(mkfifo("list.txt", 0600), 0);
+  std::thread writer([] {
+    // Waits for the composer to open its end (a composer that never does fails the
+    // test instead of hanging it), then writes blocking.
+    int fd = -1;
+    for (int attempt = 0; attempt < 1000 && fd < 0; ++attempt) {
+      fd = open("list.txt", O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (fd < 0 || fcntl(fd, F_SETFL, 0) != 0) return;
+    for (const std::string part : {"picture a.bmp\n", "gap 3\n"}) {
+      if (write(fd, part.data(), part.size()) != static_cast<ssize_t>(part.size())) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    close(fd);
+  });
+  RunResult r = Run({"--rows", "list.txt"});
+  writer.join();
+  EXPECT_EQ(r.Exit, 0) << r.Err;
+  EXPECT_EQ(std::count(r.Out.begin(), r.Out.end(), '\n'), 3) << r.Out;  // a.bmp, the gap, the free row
+}
+#endif
+
 TEST_F(ComposeToolTest, UncreatableOutputGivesTheSaveError) {
   WriteColors("a.bmp", 5);
   WriteText("list.txt", "picture a.bmp\n");
@@ -468,13 +506,29 @@ TEST_F(ComposeToolTest, UncreatableOutputGivesTheSaveError) {
   EXPECT_EQ(r.Out, "");
 }
 
+// One composition gives both: the result with the typed count in its header, the
+// preview with none, as the window's save and preview write them.
 TEST_F(ComposeToolTest, SaveAndPreviewTogether) {
   WriteColors("a.bmp", 5);
-  WriteText("list.txt", "picture a.bmp\n");
+  WriteText("list.txt", "picture a.bmp anim\nanim-colors 5\n");
   RunResult r = Run({"-o", "out.bmp", "--preview", "list.txt"});
   EXPECT_EQ(r.Exit, 0);
+  EXPECT_EQ(r.Err, "");
   EXPECT_EQ(r.Out, "out.bmpに保存しました。\npreview.bmpに保存しました。\n");
-  EXPECT_EQ(testbmp::ReadFile("out.bmp"), testbmp::ReadFile("preview.bmp"));
+  std::filesystem::rename("preview.bmp", "tool-preview.bmp");
+
+  ASSERT_EQ(List->AddBmp("a.bmp"), "画像を読み込みました。");
+  SettingsEditor anim;
+  anim.Anim = true;
+  Edit(anim);
+  AnimColors.SetText("5");
+  ASSERT_EQ(List->SaveAs("reference.bmp"), "reference.bmpに保存しました。");
+  ASSERT_EQ(List->Preview(), "preview.bmpに保存しました。");
+  const std::vector<uint8_t> saved = testbmp::ReadFile("out.bmp");
+  ASSERT_EQ(saved.size(), 129078u);
+  EXPECT_EQ(saved[50], 251);  // 256 - 5 important colours
+  EXPECT_EQ(saved, testbmp::ReadFile("reference.bmp"));
+  EXPECT_EQ(testbmp::ReadFile("tool-preview.bmp"), testbmp::ReadFile("preview.bmp"));
 }
 
 // The result and the preview are both written before either is put in place: when
@@ -541,37 +595,59 @@ TEST_F(ComposeToolTest, HelpExplainsTheListFile) {
   EXPECT_EQ(r.Exit, 0);
   for (const char* part : {"--anim-colors=TEXT", "--rows", "--sjis", "--preview", "-o FILE", "--strict", "--version",
                            "--png=FILE", "--frames=PREFIX", "PREFIX-8.png", "--gpl=FILE", "--palette-map=FILE",
-                           "picture PATH [transparent=N] [mask=N] [anim]", "gap [N] [anim]", "free", "例"})
+                           "picture PATH [transparent=N] [mask=N] [anim]", "gap [N] [anim]", "free", "例",
+                           // what the list may be, how quotes hold a name, what an export needs
+                           "FIFO", "\\\"", "NUL", "画像の行が要ります", "\"なし\"", "\"250-3\"", "N % 16"})
     EXPECT_NE(r.Out.find(part), std::string::npos) << part;
 }
 
 struct UsageCase {
   const char* Label;
   std::vector<std::string> Args;
+  std::string Problem;  // the first line of the message, after the program's name
 };
 
 class ComposeToolUsageTest : public ComposeToolTest, public ::testing::WithParamInterface<UsageCase> {};
 
+// The message names the real problem, points to --help, and nothing is written.
 TEST_P(ComposeToolUsageTest, ExitsWithTwo) {
-  WriteText("list.txt", "free\n");
+  WriteColors("a.bmp", 5);
+  WriteText("list.txt", "picture a.bmp\n");
+  std::filesystem::create_directory("dir");
   RunResult r = Run(GetParam().Args);
   EXPECT_EQ(r.Exit, 2);
+  EXPECT_EQ(r.Err.substr(0, r.Err.find('\n')), "mirelu-compose: " + GetParam().Problem);
   EXPECT_NE(r.Err.find("--help"), std::string::npos);
   EXPECT_EQ(r.Out, "");
+  EXPECT_EQ(Dir.List(), (std::vector<std::string>{".run", "a.bmp", "dir", "list.txt"}));
+  EXPECT_TRUE(std::filesystem::is_empty("dir"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Tool, ComposeToolUsageTest,
-                         ::testing::Values(UsageCase{"NoList", {"--rows"}},
-                                           UsageCase{"TwoLists", {"list.txt", "list.txt"}},
-                                           UsageCase{"UnknownOption", {"--fast", "list.txt"}},
-                                           UsageCase{"OutputWithoutName", {"list.txt", "-o"}},
-                                           UsageCase{"SjisWithoutRows", {"--sjis", "list.txt"}},
-                                           UsageCase{"ValueForAFlag", {"--rows=yes", "list.txt"}},
-                                           UsageCase{"AnimColorsWithoutValue", {"list.txt", "--anim-colors"}},
-                                           UsageCase{"FramesWithoutPrefix", {"list.txt", "--frames"}},
-                                           // without "--", a list named "-x.txt" is taken for options
-                                           UsageCase{"ListNamedLikeAnOption", {"-x.txt"}}),
-                         [](const auto& info) { return std::string(info.param.Label); });
+INSTANTIATE_TEST_SUITE_P(
+    Tool, ComposeToolUsageTest,
+    ::testing::Values(
+        UsageCase{"NoList", {"--rows"}, "リストファイルを指定してください"},
+        UsageCase{"TwoLists", {"list.txt", "list.txt"}, "リストファイルは1つだけ指定できます"},
+        UsageCase{"UnknownOption", {"--fast", "list.txt"}, "不明なオプションです: --fast"},
+        UsageCase{"UnknownShortOption", {"-x", "list.txt"}, "不明なオプションです: -x"},
+        UsageCase{"OutputWithoutName", {"list.txt", "-o"}, "-o の後に値がありません"},
+        UsageCase{"SjisWithoutRows", {"--sjis", "list.txt"}, "--sjis は --rows と一緒に指定します"},
+        UsageCase{"ValueForAFlag", {"--rows=yes", "list.txt"}, "不明なオプションです: --rows=yes"},
+        UsageCase{"AnimColorsWithoutValue", {"list.txt", "--anim-colors"}, "--anim-colors の後に値がありません"},
+        UsageCase{"FramesWithoutPrefix", {"list.txt", "--frames"}, "--frames の後に値がありません"},
+        // names whose file part is empty would be saved as a hidden ".bmp"
+        UsageCase{"EmptyOutputName", {"-o", "", "list.txt"}, "-o の \"\" にはファイル名がありません"},
+        UsageCase{"OutputIsAFolder", {"-o", "dir/", "list.txt"}, "-o の \"dir/\" にはファイル名がありません"},
+        UsageCase{"OutputEndsInDotDot", {"--output=dir/..", "list.txt"}, "-o の \"dir/..\" にはファイル名がありません"},
+        UsageCase{"EmptyPngName", {"--png=", "list.txt"}, "--png の \"\" にはファイル名がありません"},
+        UsageCase{"FramesPrefixIsAFolder", {"--frames", "dir/", "list.txt"},
+                  "--frames の \"dir/\" にはファイル名がありません"},
+        UsageCase{"GplIsTheCurrentFolder", {"--gpl", ".", "list.txt"}, "--gpl の \".\" にはファイル名がありません"},
+        UsageCase{"PaletteMapIsAFolder", {"--palette-map", "dir/", "list.txt"},
+                  "--palette-map の \"dir/\" にはファイル名がありません"},
+        // without "--", a list named "-x.txt" is taken for options
+        UsageCase{"ListNamedLikeAnOption", {"-x.txt"}, "不明なオプションです: -x"}),
+    [](const auto& info) { return std::string(info.param.Label); });
 
 TEST_F(ComposeToolTest, VersionIsShown) {
   RunResult r = Run({"--version"});
@@ -589,17 +665,22 @@ TEST_F(ComposeToolTest, DoubleDashEndsTheOptions) {
   EXPECT_EQ(r.Out.substr(0, 5), "a.bmp");
 }
 
-// A standard output that cannot be written is a failure, like any other write.
+// A standard output that cannot be written is a failure, like any other write, and
+// comes before any file is put in place: none is created or replaced.
 TEST_F(ComposeToolTest, FailedStandardOutputIsAnError) {
   if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
   WriteColors("a.bmp", 5);
   WriteText("list.txt", "picture a.bmp\n");
-  for (const std::vector<std::string>& args : {std::vector<std::string>{"--rows", "list.txt"},
-                                               std::vector<std::string>{"-o", "out.bmp", "list.txt"},
-                                               std::vector<std::string>{"--help"}}) {
+  WriteText("old.png", "the old export");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--rows", "list.txt"},
+        std::vector<std::string>{"-o", "out.bmp", "--png", "old.png", "--preview", "list.txt"},
+        std::vector<std::string>{"--help"}}) {
     RunResult r = Run(args, "", "/dev/full");
     EXPECT_EQ(r.Exit, 1) << args[0];
     EXPECT_EQ(r.Err, args[0] == "--help" ? "" : "mirelu-compose: 標準出力に書き込めません\n") << args[0];
+    EXPECT_EQ(Dir.List(), (std::vector<std::string>{".run", "a.bmp", "list.txt", "old.png"})) << args[0];
+    EXPECT_EQ(ReadText("old.png"), "the old export");
   }
 }
 
@@ -626,47 +707,84 @@ TEST_F(ComposeToolTest, PicturePathsAreReadFromTheListsFolder) {
   EXPECT_EQ(r.Out, rows + "out.bmpに保存しました。\n");
 }
 
-// -o never names one of the list's own pictures, however it is written.
-struct SamePictureCase {
+// No output lands on a file the command reads (one of the list's pictures, the list
+// file) or on another output, however it is written; nothing is written then.
+struct SameFileCase {
   const char* Label;
-  std::string Output;
+  std::vector<std::string> Args;  // before the list, art/list.txt
+  std::string Err;                // the start of the message
 };
 
-class ComposeToolSamePictureTest : public ComposeToolTest, public ::testing::WithParamInterface<SamePictureCase> {};
+class ComposeToolSameFileTest : public ComposeToolTest, public ::testing::WithParamInterface<SameFileCase> {};
 
-TEST_P(ComposeToolSamePictureTest, IsRefused) {
+TEST_P(ComposeToolSameFileTest, IsRefused) {
+  // The list lies in a folder of its own, so that its relative paths are read from
+  // there: art/a.bmp is its line 2, b.bmp its line 1.
   std::filesystem::create_directory("art");
   WriteColors("art/a.bmp", 5);
   WriteColors("b.bmp", 6);
-#ifndef _WIN32  // symbolic links need a privilege on Windows
-  std::filesystem::create_symlink("art/a.bmp", "link.bmp");
-#endif
+  WriteText("art/list.txt", "picture ../b.bmp\npicture a.bmp\n");
   std::filesystem::create_hard_link("art/a.bmp", "hard.bmp");
-  WriteText("list.txt", "picture b.bmp\npicture art/a.bmp\n");
-  const std::vector<uint8_t> picture = testbmp::ReadFile("art/a.bmp");
+  WriteText("old.png", "an old export");
+#ifndef _WIN32
+  std::filesystem::create_symlink("art/a.bmp", "link.bmp");
+  std::filesystem::create_symlink("b.bmp", "f-4.png");
+  std::filesystem::create_symlink("art/a.bmp", "preview.bmp");  // what --preview writes
+  std::filesystem::create_symlink("old.png", "old-link.png");
+#else  // symbolic links need a privilege on Windows: hard links stand in for them
+  std::filesystem::create_hard_link("b.bmp", "f-4.png");
+  std::filesystem::create_hard_link("art/a.bmp", "preview.bmp");
+#endif
+  auto snapshot = [] {
+    std::map<std::string, std::string> files;
+    for (const auto& e : std::filesystem::recursive_directory_iterator("."))
+      if (e.path().parent_path() != "./.run") files[e.path().string()] = e.is_regular_file() ? ReadText(e.path()) : "";
+    return files;
+  };
+  const auto before = snapshot();
 
-  RunResult r = Run({"-o", GetParam().Output, "--preview", "list.txt"});
+  std::vector<std::string> args = GetParam().Args;
+  args.push_back("art/list.txt");
+  RunResult r = Run(args);
   EXPECT_EQ(r.Exit, 1);
   EXPECT_EQ(r.Out, "");
-  EXPECT_EQ(r.Err.substr(0, 12), "list.txt:2: ");
+  EXPECT_EQ(r.Err.substr(0, GetParam().Err.size()), GetParam().Err) << r.Err;
   EXPECT_NE(r.Err.find("同じファイルです"), std::string::npos) << r.Err;
-  EXPECT_EQ(testbmp::ReadFile("art/a.bmp"), picture);
-  EXPECT_FALSE(Exists("preview.bmp"));
+  EXPECT_EQ(snapshot(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tool, ComposeToolSamePictureTest,
-                         ::testing::Values(SamePictureCase{"SamePath", "art/a.bmp"},
-                                           SamePictureCase{"BmpAppended", "art/a"},
-                                           SamePictureCase{"OtherSpelling", "./art/../art/a.bmp"},
-#ifdef _WIN32
-                                           // either separator, any letter case
-                                           SamePictureCase{"Backslash", "art\\a.bmp"},
-                                           SamePictureCase{"LetterCase", "ART/A.BMP"},
+INSTANTIATE_TEST_SUITE_P(
+    Tool, ComposeToolSameFileTest,
+    ::testing::Values(
+        // -o as written from the current folder, however it names the picture
+        SameFileCase{"SamePath", {"-o", "art/a.bmp"}, "art/list.txt:2: art/a.bmp (-o) はリストの画像 art/a.bmp "},
+        SameFileCase{"BmpAppended", {"-o", "art/a", "--preview"}, "art/list.txt:2: art/a.bmp (-o)"},
+        SameFileCase{"OtherSpelling", {"-o", "./art/../art/a.bmp"}, "art/list.txt:2: "},
+#ifndef _WIN32
+        SameFileCase{"SymbolicLink", {"-o", "link.bmp"}, "art/list.txt:2: link.bmp (-o)"},
+        SameFileCase{"PaletteMap", {"--palette-map", "link.bmp"}, "art/list.txt:2: link.bmp (--palette-map)"},
+        SameFileCase{"TwoOutputsThroughALink", {"--png", "old-link.png", "--palette-map", "old.png"},
+                     "mirelu-compose: old.png (--palette-map) は old-link.png (--png) と"},
 #else
-                                           SamePictureCase{"SymbolicLink", "link.bmp"},
+        // either separator, any letter case
+        SameFileCase{"Backslash", {"-o", "art\\a.bmp"}, "art/list.txt:2: art\\a.bmp (-o)"},
+        SameFileCase{"LetterCase", {"-o", "ART/A.BMP"}, "art/list.txt:2: ART/A.BMP (-o)"},
+        SameFileCase{"PaletteMap", {"--palette-map", "hard.bmp"}, "art/list.txt:2: hard.bmp (--palette-map)"},
 #endif
-                                           SamePictureCase{"HardLink", "hard.bmp"}),
-                         [](const auto& info) { return std::string(info.param.Label); });
+        SameFileCase{"HardLink", {"-o", "hard.bmp"}, "art/list.txt:2: hard.bmp (-o)"},
+        // every other output as well
+        SameFileCase{"Preview", {"--preview"}, "art/list.txt:2: preview.bmp (--preview)"},
+        SameFileCase{"Png", {"--png", "b.bmp"}, "art/list.txt:1: b.bmp (--png) はリストの画像 art/../b.bmp "},
+        SameFileCase{"OneOfTheFrames", {"--frames", "f"}, "art/list.txt:1: f-4.png (--frames)"},
+        SameFileCase{"Gpl", {"--gpl", "hard.bmp"}, "art/list.txt:2: hard.bmp (--gpl)"},
+        SameFileCase{"TheListFile", {"--gpl", "art/../art/list.txt"},
+                     "mirelu-compose: art/../art/list.txt (--gpl) はリストファイル art/list.txt "},
+        // two outputs that name one file, new or already there
+        SameFileCase{"TwoOutputsOneNewFile", {"-o", "x.bmp", "--png", "x.bmp"},
+                     "mirelu-compose: x.bmp (--png) は x.bmp (-o) と"},
+        SameFileCase{"AFrameAndThePng", {"--png", "g-2.png", "--frames", "./g"},
+                     "mirelu-compose: ./g-2.png (--frames) は g-2.png (--png) と"}),
+    [](const auto& info) { return std::string(info.param.Label); });
 
 // ---------------------------------------------------------------- warnings
 
@@ -730,6 +848,9 @@ INSTANTIATE_TEST_SUITE_P(
         WarningCase{"AnimCountBelowZero", "picture a.bmp\n", {"--anim-colors", "-1", "-o", "out.bmp", "--preview"},
                     {"ｱﾆﾒｰｼｮﾝ色数 -1 が0から255の範囲外です",
                      "ｱﾆﾒｰｼｮﾝ色数 -1 がアニメーションする行の色数の合計 0 と違います"}},
+        // at the edges: a gap of 0 entries, and a palette filled exactly (the free row at 0)
+        WarningCase{"GapOfZero", "gap 0\npicture a.bmp\n", {"-o", "out.bmp", "--preview"}, {}},
+        WarningCase{"ExactlyFull", "gap 251\npicture a.bmp\n", {"-o", "out.bmp", "--preview"}, {}},
         WarningCase{"AnimCountMatches", "picture a.bmp anim\ngap 4 anim\npicture b.bmp\n",
                     {"--anim-colors", "9", "-o", "out.bmp", "--preview"}, {}},
         // the preview reads no animation count

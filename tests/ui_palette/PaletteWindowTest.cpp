@@ -575,6 +575,48 @@ class PaletteWindowTest : public QObject {
     }
   }
 
+  // An export that would replace one of the list's own pictures, here through a link
+  // named like a frame, asks first; No keeps the picture and writes no frame.
+  void exportOverAListPictureAsksFirst() {
+    const QString own = uidriver::WritePicture(Dir.path(), "own.bmp", {1, 2, 3});
+    QVERIFY(QFile::link(own, Path("shot-4.png")));
+    ItemList->AddBmp(own.toStdString());
+    ItemList->InsertGap();  // the picture is row 2
+    OpenWindow();
+    auto bytes = [](const QString& path) {
+      QFile file(path);
+      return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray picture = bytes(own);
+    for (QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+      QString asked;
+      uidriver::WhenModal([this, answer, &asked](QWidget* dialog) {
+        uidriver::AnswerFileDialog(dialog, Path("shot"));
+        // First the question every frame already there asks, then the one about the picture.
+        uidriver::WhenModal(
+            [answer, &asked](QWidget* existing) {
+              uidriver::WhenModal(
+                  [answer, &asked](QWidget* box) {
+                    auto* question = qobject_cast<QMessageBox*>(box);
+                    QVERIFY(question);
+                    asked = question->text();
+                    question->button(answer)->click();
+                  },
+                  existing);
+              qobject_cast<QMessageBox*>(existing)->button(QMessageBox::Yes)->click();
+            },
+            dialog);
+      });
+      Window->btnExportFrames->click();
+      QVERIFY(asked.contains(U("リストの画像です")));
+      QVERIFY(asked.contains(Path("shot-4.png") + U(" (2 行目の画像)")));
+      QCOMPARE(bytes(own) == picture, answer == QMessageBox::No);
+      QCOMPARE(QFile::exists(Path("shot-1.png")), answer == QMessageBox::Yes);
+    }
+    QVERIFY(QFileInfo(Path("shot-4.png")).isSymLink());
+    QVERIFY(bytes(own).startsWith("\x89PNG"));
+  }
+
   // The palette as a GIMP palette: 256 entries in index order, comments naming the rows.
   void exportsTheGimpPalette() {
     BuildList();
