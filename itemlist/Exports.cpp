@@ -85,34 +85,40 @@ TExportFile PaletteMapExport(const T256BmpObject& Composite, const std::string& 
   return {Path, PaletteMapPng(Composite.Colors)};
 }
 
-int WriteExport(const TExportFile& File, TSafeSave& Save) {
-  if (File.Bytes.empty()) return ENOMEM;
+TSaveResult WriteExport(const TExportFile& File, TSafeSave& Save) {
+  if (File.Bytes.empty()) return {TSaveStatus::Failed, ENOMEM};
   const std::span<const uint8_t> parts[] = {File.Bytes};
-  return Save.Write(parts) ? 0 : Save.Errno();
+  return Save.Write(parts) ? TSaveResult{TSaveStatus::Saved, 0} : Save.Result();
 }
 
 bool TExportSave::Write(std::span<const TExportFile> Files) {
   for (const TExportFile& file : Files)
-    if (const int error = WriteExport(file, FSaves.Add(file.Path))) return Fail(file.Path, error);
+    if (const TSaveResult written = WriteExport(file, FSaves.Add(file.Path)); !written.Saved())
+      return Fail(file.Path, written);
   return true;
 }
 
 bool TExportSave::Commit() {
-  if (FErrno != 0) return false;
+  if (FFailed) return false;
   if (FSaves.Commit()) return true;
-  return Fail(FSaves.Failed()->Target(), FSaves.Failed()->Errno());
+  return Fail(FSaves.Failed()->Target(), FSaves.Failed()->Result());
 }
 
-bool TExportSave::Fail(const std::string& Path, int Error) {
+bool TExportSave::Fail(const std::string& Path, const TSaveResult& Result) {
+  FFailed = true;
   FFailedPath = Path;
-  FErrno = Error;
+  FFailure = Result;
   FSaves = TSafeSaveSet();  // removes the files written so far
   return false;
 }
 
 std::string TExportSave::StatusText() const {
-  if (FErrno != 0) return SaveResultText({false, FErrno}, FFailedPath);
+  if (FFailed) return SaveResultText(FFailure, FFailedPath);
   std::string names;
-  for (const auto& save : FSaves.Saves()) names += (names.empty() ? "" : "、") + save->Target();
-  return SaveResultText({true, 0}, names);
+  TSaveResult saved{TSaveStatus::Saved, 0};
+  for (const auto& save : FSaves.Saves()) {
+    names += (names.empty() ? "" : "、") + save->Target();
+    if (save->Result().Status == TSaveStatus::NotFlushed) saved = save->Result();
+  }
+  return SaveResultText(saved, names);
 }

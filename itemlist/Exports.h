@@ -34,9 +34,9 @@ std::string GimpPaletteText(const TPaletteView& View, int32_t Cycled, const std:
 
 TExportFile PaletteMapExport(const T256BmpObject& Composite, const std::string& Path);
 
-// Writes File's bytes into Save (not committed): 0, or the system's error number of
-// the failure (ENOMEM for a file that could not be made in memory).
-int WriteExport(const TExportFile& File, TSafeSave& Save);
+// Writes File's bytes into Save (not committed): what that came to (ENOMEM for a file
+// that could not be made in memory).
+TSaveResult WriteExport(const TExportFile& File, TSafeSave& Save);
 
 // Saves files as one: Write puts every file's bytes into a new file beside its
 // target, Commit then puts them all in place. When a write fails nothing is put in
@@ -50,12 +50,13 @@ class TExportSave {
   // the error of the file that failed.
   std::string StatusText() const;
   const std::string& FailedPath() const { return FFailedPath; }
-  int Errno() const { return FErrno; }
+  int Errno() const { return FFailure.Errno; }
 
  private:
-  bool Fail(const std::string& Path, int Error);
+  bool Fail(const std::string& Path, const TSaveResult& Result);
 
   TSafeSaveSet FSaves;
+  bool FFailed = false;
   std::string FFailedPath;
-  int FErrno = 0;
+  TSaveResult FFailure;
 };

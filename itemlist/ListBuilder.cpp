@@ -81,7 +81,7 @@ std::vector<TListRow> ListRows(TItemListObject& List, const std::string& Folder)
 }
 
 TListFileResult OpenListFile(TItemListObject& List, const std::string& Path) {
-  std::vector<uint8_t> bytes;
+  TFileBytes bytes;
   const TReadResult read = ReadFileBytes(Path, kMaxListFileBytes, bytes);
   if (read.Status != TReadStatus::Read) return Failed(Path + ": " + kCannotReadList);
   if (read.Cut) return Failed(Path + ": " + kListTooLarge);
@@ -119,10 +119,9 @@ TListFileResult SaveListFile(TItemListObject& List, const std::string& Path) {
   const std::string text = file.Format();
   const std::span<const uint8_t> parts[] = {
       std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size())};
-  TSaveResult saved;
-  saved.Saved = SaveFileSafely(Path, parts, saved.Errno);
+  const TSaveResult saved = SaveFileSafely(Path, parts);
   TListFileResult result;
-  result.Done = saved.Saved;
+  result.Done = saved.Saved();
   result.Status = SaveResultText(saved, Path);
   return result;
 }

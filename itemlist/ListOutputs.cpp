@@ -54,10 +54,10 @@ std::vector<TExportFile> TListOutputs::Exports() const {
 TOutputsResult TListOutputs::Write(TSafeSaveSet& Saves) {
   TOutputsResult result = Check();
   if (!result.Written()) return result;
-  auto failed = [&](const TSafeSave& save, int Errno) {
+  auto failed = [&](const TSafeSave& save, const TSaveResult& Save) {
     result.Code = TOutputsResult::TCode::CannotWrite;
     result.Path = save.Target();
-    result.Errno = Errno;
+    result.Save = Save;
     return result;
   };
   // The one composite is the result with the typed count in its header, and the
@@ -75,11 +75,11 @@ TOutputsResult TListOutputs::Write(TSafeSaveSet& Saves) {
     composite.NumAnimColors = bmp.AnimColors;
     const bool written = composite.WriteTo(save);
     composite.NumAnimColors = 0;
-    if (!written) return failed(save, save.Errno());
+    if (!written) return failed(save, save.Result());
   }
   for (const TExportFile& file : Exports()) {
     TSafeSave& save = Saves.Add(file.Path);
-    if (const int error = WriteExport(file, save)) return failed(save, error);
+    if (const TSaveResult written = WriteExport(file, save); !written.Saved()) return failed(save, written);
   }
   return result;
 }

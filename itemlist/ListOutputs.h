@@ -47,7 +47,7 @@ struct TOutputsResult {
   TCode Code = TCode::Written;
   TOutputKind Kind = TOutputKind::Result;  // NoPicture, AnimCountNotInteger: the output that needs it
   std::string Path;                        // CannotWrite: the file
-  int Errno = 0;                           // CannotWrite: the system's reason
+  TSaveResult Save;                        // CannotWrite: what the save came to
   bool Written() const { return Code == TCode::Written; }
 };
 

@@ -246,7 +246,7 @@ namespace {
 
 TOutputResult OutputResult(const TSaveResult& Saved, const std::string& Status) {
   TOutputResult result;
-  result.Code = Saved.Saved ? TOutputResult::TCode::Written : TOutputResult::TCode::CannotCreate;
+  result.Code = Saved.Saved() ? TOutputResult::TCode::Written : TOutputResult::TCode::CannotCreate;
   result.Errno = Saved.Errno;
   result.Status = Status;
   return result;

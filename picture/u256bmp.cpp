@@ -117,7 +117,31 @@ std::string LoadResultText(TLoadResult Result) {
 }
 
 std::string SaveResultText(const TSaveResult& Result, const std::string& FileName) {
-  return Result.Saved ? FileName + "に保存しました。" : "Error:" + FileName + "を作成できませんでした。";
+  switch (Result.Status) {
+    case TSaveStatus::Saved:
+      return FileName + "に保存しました。";
+    case TSaveStatus::NotFlushed:
+      return FileName + "に保存しましたが、まだディスクに書き込まれていないかもしれません。";
+    case TSaveStatus::Failed:
+    case TSaveStatus::NotAFile:
+    case TSaveStatus::LinkRefused:
+      break;
+  }
+  return "Error:" + FileName + "を作成できませんでした。";
+}
+
+std::string SaveFailureReason(const TSaveResult& Result) {
+  switch (Result.Status) {
+    case TSaveStatus::NotAFile:
+      return "通常のファイルではありません";
+    case TSaveStatus::LinkRefused:
+      return "誰でも書けるフォルダにある他のユーザーのシンボリックリンクはたどりません";
+    case TSaveStatus::Saved:
+    case TSaveStatus::NotFlushed:
+    case TSaveStatus::Failed:
+      break;
+  }
+  return Result.Errno != 0 ? std::strerror(Result.Errno) : std::string();
 }
 
 uint32_t QuadToColor(uint32_t Quad) { return ((Quad & 0xFF) << 16) | (Quad & 0xFF00) | ((Quad >> 16) & 0xFF); }
@@ -131,7 +155,7 @@ bool T256BmpObject::LoadFromFile(const std::string& FileName) { return Load(File
 TLoadResult T256BmpObject::Load(const std::string& FileName) {
   Loaded = false;
   TLoadResult result = TLoadResult::CannotRead;
-  std::vector<uint8_t> bytes;
+  TFileBytes bytes;
   if (!IsBmpName(FileName)) {
     result = TLoadResult::BadExtension;
   } else {
@@ -238,15 +262,13 @@ std::array<uint8_t, kPixelDataOffset> T256BmpObject::PrepareFileHead() {
   return head;
 }
 
-bool T256BmpObject::SaveToFile(const std::string& FileName) { return Save(FileName).Saved; }
+bool T256BmpObject::SaveToFile(const std::string& FileName) { return Save(FileName).Saved(); }
 
 TSaveResult T256BmpObject::Save(const std::string& FileName) {
   TSafeSave save(FileName);
-  TSaveResult result;
-  result.Saved = WriteTo(save) && save.Commit();
-  result.Errno = save.Errno();
-  Message = SaveResultText(result, FileName);
-  return result;
+  if (WriteTo(save)) save.Commit();
+  Message = SaveResultText(save.Result(), FileName);
+  return save.Result();
 }
 
 bool T256BmpObject::WriteTo(TSafeSave& Target) {

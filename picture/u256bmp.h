@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/fileio.h"
+
 constexpr int kBmpWidth = 320;
 constexpr int kBmpHeight = 400;
 constexpr int kPixelCount = kBmpWidth * kBmpHeight;  // 128000, one byte per pixel
@@ -100,18 +102,16 @@ enum class TLoadResult : uint8_t {
 // The "Error!!" text of a refused load; empty for Loaded.
 std::string LoadResultText(TLoadResult Result);
 
-// What a save came to: written or not, and the system's error number of a failure.
-struct TSaveResult {
-  bool Saved = false;
-  int Errno = 0;
-};
-
-// The status text of a save of FileName: "...に保存しました。" or "Error:...を作成できませんでした。".
+// The status text of a save of FileName (TSaveResult, platform/fileio.h):
+// "...に保存しました。", "...に保存しましたが、まだディスクに書き込まれていないかもしれません。"
+// when its folder could not be flushed, or "Error:...を作成できませんでした。".
 std::string SaveResultText(const TSaveResult& Result, const std::string& FileName);
 
-// ---------------------------------------------------------------- the record
+// Why a save failed, in words: the refusals in Japanese, the system's own text of
+// its error number otherwise; empty when there is none.
+std::string SaveFailureReason(const TSaveResult& Result);
 
-class TSafeSave;
+// ---------------------------------------------------------------- the record
 
 // BITMAPFILEHEADER layout, 14 bytes little-endian on disk.
 struct TBitmapFileHeader {

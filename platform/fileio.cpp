@@ -2,7 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/fileio.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -10,8 +12,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,6 +27,17 @@ namespace {
 constexpr int kTempNameAttempts = 100;
 // writev takes at most this many pieces at a time (IOV_MAX is at least 16).
 constexpr size_t kMaxPartsPerWrite = 16;
+// How many symbolic links a save follows before it gives up (the system's own limit).
+constexpr int kMaxLinkHops = 40;
+// The read that looks past the bytes a file was said to hold, and the least a buffer
+// then grows by (a pipe's or a growing file's further bytes).
+constexpr size_t kProbeBytes = 4096;
+constexpr size_t kMinGrowth = 64 * 1024;
+
+// The names of named temporary files and of the second names of replaced files:
+// ".mirelu-PID-N.tmp".
+constexpr std::string_view kTempPrefix = ".mirelu-";
+constexpr std::string_view kTempSuffix = ".tmp";
 
 // Closes a descriptor when it goes out of scope.
 class TFd {
@@ -71,30 +88,47 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// How many symbolic links a save follows before it gives up (the system's own limit).
-constexpr int kMaxLinkHops = 40;
+// Whether the system's protection of links in shared folders lets this process
+// follow the link at Path: not when its folder is sticky and writable by everyone,
+// unless the link belongs to this user or to the folder's owner. False with errno
+// set when the folder cannot be looked at.
+bool MayFollow(const std::string& path, const struct stat& link, bool& allowed) {
+  allowed = link.st_uid == geteuid();
+  if (allowed) return true;
+  const std::string folderName = FolderOf(path);
+  struct stat folder {};
+  if (stat(folderName.empty() ? "." : folderName.c_str(), &folder) != 0) return false;
+  constexpr mode_t kShared = S_ISVTX | S_IWOTH;
+  allowed = (folder.st_mode & kShared) != kShared || folder.st_uid == link.st_uid;
+  return true;
+}
+
+enum class TFollow : uint8_t { Followed, Refused, Failed };
 
 // Path with the symbolic links of its last component followed, so that the file a
 // link points to is the one replaced; a path that does not exist is kept as it is.
-// False (errno set) for a loop of links or a path that cannot be looked at.
-bool FollowLinks(const std::string& path, std::string& followed) {
+// Failed (errno set) for a loop of links or a path that cannot be looked at.
+TFollow FollowLinks(const std::string& path, std::string& followed) {
   followed = path;
   for (int hop = 0; hop < kMaxLinkHops; ++hop) {
     struct stat st {};
-    if (lstat(followed.c_str(), &st) != 0) return errno == ENOENT;
-    if (!S_ISLNK(st.st_mode)) return true;
+    if (lstat(followed.c_str(), &st) != 0) return errno == ENOENT ? TFollow::Followed : TFollow::Failed;
+    if (!S_ISLNK(st.st_mode)) return TFollow::Followed;
+    bool allowed = false;
+    if (!MayFollow(followed, st, allowed)) return TFollow::Failed;
+    if (!allowed) return TFollow::Refused;
     std::vector<char> link(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
     const ssize_t n = readlink(followed.c_str(), link.data(), link.size());
-    if (n < 0) return false;
+    if (n < 0) return TFollow::Failed;
     if (static_cast<size_t>(n) == link.size()) {  // the link changed while it was read
       errno = EAGAIN;
-      return false;
+      return TFollow::Failed;
     }
     const std::string destination(link.data(), static_cast<size_t>(n));
     followed = !destination.empty() && destination.front() == '/' ? destination : FolderOf(followed) + destination;
   }
   errno = ELOOP;
-  return false;
+  return TFollow::Failed;
 }
 
 // Flushes an open file or folder to the disk.
@@ -110,10 +144,52 @@ bool SyncFolder(const std::string& folder) {
   return fd.Get() >= 0 && Sync(fd.Get());
 }
 
-// A name for the temporary file beside the target that no file has yet.
+// Closes fd, reporting a failure (a file system may report a failed write only here).
+bool Close(int fd) { return close(fd) == 0 || errno == EINTR; }
+
+// A name for a temporary file in the folder that no file has yet.
 std::string TemporaryName(const std::string& folder) {
   static std::atomic<unsigned> serial{0};
-  return folder + "/.mirelu-" + std::to_string(getpid()) + "-" + std::to_string(serial++) + ".tmp";
+  const std::string separator = !folder.empty() && folder.back() == '/' ? "" : "/";
+  return folder + separator + std::string(kTempPrefix) + std::to_string(getpid()) + "-" + std::to_string(serial++) +
+         std::string(kTempSuffix);
+}
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The process that named the temporary file Name, or 0 for any other name.
+pid_t TemporaryOwner(std::string_view name) {
+  if (!name.starts_with(kTempPrefix) || !name.ends_with(kTempSuffix)) return 0;
+  name = name.substr(kTempPrefix.size(), name.size() - kTempPrefix.size() - kTempSuffix.size());
+  const size_t dash = name.find('-');
+  if (dash == std::string_view::npos || !AllDigits(name.substr(0, dash)) || !AllDigits(name.substr(dash + 1))) return 0;
+  pid_t pid = 0;
+  const auto [end, error] = std::from_chars(name.data(), name.data() + dash, pid);
+  return error == std::errc() && end == name.data() + dash ? pid : 0;
+}
+
+// Removes the temporary files that saves of this user left in the folder when their
+// process was killed: those whose process is gone.
+void RemoveStaleTemporaries(const std::string& folder) {
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;  // a folder this user may not list keeps them
+  DIR* entries = fdopendir(fd);
+  if (entries == nullptr) {
+    close(fd);
+    return;
+  }
+  const uid_t me = geteuid();
+  while (const dirent* entry = readdir(entries)) {
+    const pid_t owner = TemporaryOwner(entry->d_name);
+    if (owner <= 0 || owner == getpid()) continue;
+    struct stat st {};
+    if (fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) || st.st_uid != me) continue;
+    if (kill(owner, 0) == 0 || errno != ESRCH) continue;
+    unlinkat(fd, entry->d_name, 0);
+  }
+  closedir(entries);
 }
 
 // Gives the new file the permission bits of the file it replaces, and its owner and
@@ -129,39 +205,60 @@ void TakeOverAccess(int fd, const struct stat& old) {
   fchmod(fd, old.st_mode & 07777);
 }
 
-// Reads from fd into Bytes, at most MaxBytes, starting with room for SizeHint.
-TReadResult ReadAll(int fd, size_t SizeHint, size_t MaxBytes, std::vector<uint8_t>& Bytes) {
-  TReadResult result;
-  Bytes.resize(SizeHint < MaxBytes ? SizeHint : MaxBytes);
+// Makes sure the disk has room for the first Size bytes of the open file before any
+// of them is written, without changing what the file holds or its size: the blocks
+// are reserved past its end. False with errno set when there is no room, or when
+// the file must grow and its file system cannot reserve blocks.
+bool ReserveRoom(int fd, off_t size, off_t oldSize) {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+      static_cast<rlim_t>(size) > limit.rlim_cur) {
+    errno = EFBIG;
+    return false;
+  }
+  if (size == 0) return true;
+  int r;
+  do r = fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size);
+  while (r != 0 && errno == EINTR);
+  // Writing over the blocks a file already has takes no new ones.
+  return r == 0 || (errno == EOPNOTSUPP && size <= oldSize);
+}
+
+// Reads from fd into Bytes, at most MaxBytes: the SizeHint bytes the file was said to
+// hold straight into place, then one read that confirms the end; only a file that
+// goes on (a pipe, a file that grew) is read on in growing steps.
+TReadResult ReadAll(int fd, size_t SizeHint, size_t MaxBytes, TFileBytes& Bytes) {
+  Bytes.resize(std::min(SizeHint, MaxBytes));
   size_t done = 0;
   while (true) {
-    if (done == Bytes.size()) {
-      if (done >= MaxBytes) break;
-      Bytes.resize(done + (MaxBytes - done < 65536 ? MaxBytes - done : 65536));
+    while (done < Bytes.size()) {
+      const ssize_t n = read(fd, Bytes.data() + done, Bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        Bytes.resize(done);
+        return n < 0 ? TReadResult{TReadStatus::ReadError, errno, false} : TReadResult{};
+      }
+      done += static_cast<size_t>(n);
     }
-    ssize_t n = read(fd, Bytes.data() + done, Bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      result = {TReadStatus::ReadError, errno, false};
-      break;
-    }
-    if (n == 0) break;
-    done += static_cast<size_t>(n);
-  }
-  Bytes.resize(done);
-  if (result.Status == TReadStatus::Read && done >= MaxBytes) {
-    uint8_t more;
+    // Full: does the file go on?
+    uint8_t probe[kProbeBytes];
+    const size_t room = MaxBytes - done;
     ssize_t n;
-    do n = read(fd, &more, 1);
+    do n = read(fd, probe, std::max<size_t>(1, std::min(room, sizeof probe)));
     while (n < 0 && errno == EINTR);
-    result.Cut = n > 0;
+    if (room == 0) return {TReadStatus::Read, 0, n > 0};
+    if (n < 0) return {TReadStatus::ReadError, errno, false};
+    if (n == 0) return {};
+    const auto got = static_cast<size_t>(n);
+    Bytes.resize(std::min(MaxBytes, std::max(done * 2, done + got + kMinGrowth)));
+    std::memcpy(Bytes.data() + done, probe, got);
+    done += got;
   }
-  return result;
 }
 
 }  // namespace
 
-TReadResult ReadFileBytes(const std::string& Path, size_t MaxBytes, std::vector<uint8_t>& Bytes) {
+TReadResult ReadFileBytes(const std::string& Path, size_t MaxBytes, TFileBytes& Bytes) {
   Bytes.clear();
   // Non-blocking, so that a FIFO does not wait for a writer; only a regular file is read.
   TFd fd(open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
@@ -173,7 +270,7 @@ TReadResult ReadFileBytes(const std::string& Path, size_t MaxBytes, std::vector<
   return ReadAll(fd.Get(), static_cast<size_t>(st.st_size > 0 ? st.st_size : 0), MaxBytes, Bytes);
 }
 
-TReadResult ReadInputBytes(const std::string& Path, size_t MaxBytes, std::vector<uint8_t>& Bytes) {
+TReadResult ReadInputBytes(const std::string& Path, size_t MaxBytes, TFileBytes& Bytes) {
   Bytes.clear();
   const bool standardInput = Path == "-";
   TFd opened(standardInput ? -1 : open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
@@ -184,6 +281,8 @@ TReadResult ReadInputBytes(const std::string& Path, size_t MaxBytes, std::vector
   if (S_ISDIR(st.st_mode)) return {TReadStatus::NotAFile, EISDIR, false};
   return ReadAll(fd, S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0, MaxBytes, Bytes);
 }
+
+void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 // ---------------------------------------------------------------- the safe save
 
@@ -196,29 +295,43 @@ void TSafeSave::Discard() {
   FFd = -1;
   if (!FTempName.empty()) unlink(FTempName.c_str());
   FTempName.clear();
-  FInPlaceBytes.clear();
+  // While the new file holds the target's name, the second name is all that is left
+  // of the old file (it could not be put back): it stays.
+  if (!FOldName.empty() && !FReplaced) unlink(FOldName.c_str());
+  FOldName.clear();
+  FInPlaceBytes = std::vector<uint8_t>();
 }
 
 bool TSafeSave::Fail(int Error) {
-  FErrno = Error != 0 ? Error : EIO;
+  FResult = {TSaveStatus::Failed, Error != 0 ? Error : EIO};
+  FStage = TStage::Over;
+  Discard();
+  return false;
+}
+
+bool TSafeSave::Refuse(TSaveStatus Status) {
+  FResult = {Status, 0};
+  FStage = TStage::Over;
   Discard();
   return false;
 }
 
 // Opens the new file in FFolder: unnamed where the file system allows it (and the
 // link that names it at Commit can be made through /proc), otherwise under a
-// temporary name. False (errno set) when the folder takes no new file.
-bool TSafeSave::CreateTemporary() {
-  static const bool canName = access("/proc/self/fd", X_OK) == 0;
-  if (canName) {
-    FFd = open(FFolder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+// temporary name. While it holds an existing file's bytes only this user may read
+// it; a new file has the usual mode of new files from the start. False (errno set)
+// when the folder takes no new file.
+bool TSafeSave::CreateTemporary(bool Existing) {
+  const mode_t mode = Existing ? 0600 : 0666;
+  if (access("/proc/self/fd", X_OK) == 0) {
+    FFd = open(FFolder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
     if (FFd >= 0) return true;
     // Only a file system without unnamed files goes on to a named one.
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return false;
   }
   for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
     FTempName = TemporaryName(FFolder);
-    FFd = open(FTempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    FFd = open(FTempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (FFd >= 0) return true;
     FTempName.clear();
     if (errno != EEXIST) return false;
@@ -227,52 +340,54 @@ bool TSafeSave::CreateTemporary() {
 }
 
 bool TSafeSave::Write(TByteParts Parts) {
-  if (FErrno != 0 || FWritten) return Fail(FErrno != 0 ? FErrno : EINVAL);
-  if (!FollowLinks(FTarget, FPath)) return Fail(errno);
+  if (FStage != TStage::Fresh) return FStage == TStage::Over ? false : Fail(EINVAL);
+  switch (FollowLinks(FTarget, FPath)) {
+    case TFollow::Followed:
+      break;
+    case TFollow::Refused:
+      return Refuse(TSaveStatus::LinkRefused);
+    case TFollow::Failed:
+      return Fail(errno);
+  }
   FFolder = FolderOf(FPath);
   if (FFolder.empty()) FFolder = ".";
 
   struct stat old {};
-  const bool exists = stat(FPath.c_str(), &old) == 0;
-  if (!exists && errno != ENOENT) return Fail(errno);
-  if (exists && !S_ISREG(old.st_mode)) return Fail(S_ISDIR(old.st_mode) ? EISDIR : EINVAL);
+  FExisted = stat(FPath.c_str(), &old) == 0;
+  if (!FExisted && errno != ENOENT) return Fail(errno);
+  if (FExisted && S_ISDIR(old.st_mode)) return Fail(EISDIR);
+  if (FExisted && !S_ISREG(old.st_mode)) return Refuse(TSaveStatus::NotAFile);
   // The user's own right to write the file, not the folder's, decides.
-  if (exists && faccessat(AT_FDCWD, FPath.c_str(), W_OK, AT_EACCESS) != 0) return Fail(errno);
+  if (FExisted && faccessat(AT_FDCWD, FPath.c_str(), W_OK, AT_EACCESS) != 0) return Fail(errno);
 
-  if (!CreateTemporary()) {
+  if (!CreateTemporary(FExisted)) {
     const int error = errno;
-    if (!exists || (error != EACCES && error != EPERM)) return Fail(error);
-    // The folder takes no new file: the bytes go over the existing file at Commit.
+    if (!FExisted || (error != EACCES && error != EPERM)) return Fail(error);
+    // The folder takes no new file: the bytes go over the existing file at Commit,
+    // and until then the file is not touched.
     FFd = open(FPath.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (FFd < 0) return Fail(errno);
+    struct stat opened {};
+    if (fstat(FFd, &opened) != 0) return Fail(errno);
+    if (!S_ISREG(opened.st_mode)) return Refuse(TSaveStatus::NotAFile);
     FInPlace = true;
     for (std::span<const uint8_t> part : Parts) FInPlaceBytes.insert(FInPlaceBytes.end(), part.begin(), part.end());
-    FWritten = true;
+    FStage = TStage::Written;
     return true;
   }
-  if (exists) TakeOverAccess(FFd, old);
+  RemoveStaleTemporaries(FFolder);
   if (!WriteAll(FFd, Parts) || !Sync(FFd)) return Fail(errno);
-  FWritten = true;
+  FStage = TStage::Written;
   return true;
 }
 
-bool TSafeSave::CommitInPlace() {
-  const std::span<const uint8_t> all(FInPlaceBytes);
-  const std::span<const uint8_t> parts[] = {all};
-  if (lseek(FFd, 0, SEEK_SET) != 0 || !WriteAll(FFd, parts) ||
-      ftruncate(FFd, static_cast<off_t>(FInPlaceBytes.size())) != 0 || !Sync(FFd))
-    return Fail(errno);
-  const int fd = std::exchange(FFd, -1);
-  if (close(fd) != 0) return Fail(errno);
-  FInPlaceBytes.clear();
-  return true;
-}
-
-bool TSafeSave::Commit() {
-  if (FErrno != 0 || !FWritten) return Fail(FErrno != 0 ? FErrno : EINVAL);
-  if (FInPlace) return CommitInPlace();
+bool TSafeSave::Prepare() {
+  if (FInPlace) return true;
+  // The access of the file it replaces, as that file is now.
+  struct stat old {};
+  if (stat(FPath.c_str(), &old) == 0 && S_ISREG(old.st_mode)) TakeOverAccess(FFd, old);
   if (FTempName.empty()) {
-    // Named only now, and at once moved over the target.
+    // The unnamed file gets its name only now, to be moved over the target at once.
     const std::string descriptor = "/proc/self/fd/" + std::to_string(FFd);
     for (int attempt = 0; attempt < kTempNameAttempts && FTempName.empty(); ++attempt) {
       const std::string name = TemporaryName(FFolder);
@@ -283,22 +398,94 @@ bool TSafeSave::Commit() {
     }
     if (FTempName.empty()) return Fail(EEXIST);
   }
-  const int fd = std::exchange(FFd, -1);
-  if (close(fd) != 0) return Fail(errno);
-  // The bytes reached the disk in Write; the rename follows the link at once, so
-  // that the name exists for as short a moment as can be, and then the folder's
-  // new entry is flushed as well.
-  if (std::rename(FTempName.c_str(), FPath.c_str()) != 0) return Fail(errno);
-  FTempName.clear();
-  if (!SyncFolder(FFolder)) return Fail(errno);
+  if (!Close(std::exchange(FFd, -1))) return Fail(errno);
   return true;
 }
 
-bool SaveFileSafely(const std::string& Target, TByteParts Parts, int& Errno) {
+bool TSafeSave::PutInPlace(bool KeepOld) {
+  if (FInPlace) return WriteInPlace();
+  if (KeepOld) {
+    struct stat old {};
+    if (lstat(FPath.c_str(), &old) == 0) {
+      if (!S_ISREG(old.st_mode)) return Fail(S_ISDIR(old.st_mode) ? EISDIR : EEXIST);
+      // The two names change places in one step: the old file takes the new one's
+      // hidden name. A file system that cannot do so gets a second link first.
+      if (renameat2(AT_FDCWD, FTempName.c_str(), AT_FDCWD, FPath.c_str(), RENAME_EXCHANGE) == 0) {
+        FOldName = std::exchange(FTempName, std::string());
+        FReplaced = true;
+        return true;
+      }
+      if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return Fail(errno);
+      for (int attempt = 0; attempt < kTempNameAttempts && FOldName.empty(); ++attempt) {
+        const std::string name = TemporaryName(FFolder);
+        if (link(FPath.c_str(), name.c_str()) == 0)
+          FOldName = name;
+        else if (errno != EEXIST)
+          return Fail(errno);
+      }
+      if (FOldName.empty()) return Fail(EEXIST);
+    } else if (errno != ENOENT) {
+      return Fail(errno);
+    }
+  }
+  if (std::rename(FTempName.c_str(), FPath.c_str()) != 0) return Fail(errno);
+  FTempName.clear();
+  FReplaced = true;
+  return true;
+}
+
+bool TSafeSave::PutBack() {
+  if (!FReplaced) return true;
+  const bool back = FOldName.empty() ? unlink(FPath.c_str()) == 0 : std::rename(FOldName.c_str(), FPath.c_str()) == 0;
+  if (back) {
+    FOldName.clear();
+    FReplaced = false;
+  }
+  return back;
+}
+
+void TSafeSave::DropOld() {
+  if (!FOldName.empty()) unlink(FOldName.c_str());
+  FOldName.clear();
+}
+
+bool TSafeSave::WriteInPlace() {
+  struct stat before {};
+  if (fstat(FFd, &before) != 0) return Fail(errno);
+  const std::span<const uint8_t> all(FInPlaceBytes);
+  const std::span<const uint8_t> parts[] = {all};
+  const auto size = static_cast<off_t>(FInPlaceBytes.size());
+  if (!ReserveRoom(FFd, size, before.st_size)) return Fail(errno);
+  if (lseek(FFd, 0, SEEK_SET) != 0 || !WriteAll(FFd, parts) || ftruncate(FFd, size) != 0) return Fail(errno);
+  // The system clears the set-id bits when a file is written; the owner sets them again.
+  struct stat after {};
+  if (fstat(FFd, &after) == 0 && (after.st_mode & 07777) != (before.st_mode & 07777))
+    fchmod(FFd, before.st_mode & 07777);
+  if (!Sync(FFd) || !Close(std::exchange(FFd, -1))) return Fail(errno);
+  FInPlaceBytes = std::vector<uint8_t>();
+  Done(true, 0);
+  return true;
+}
+
+void TSafeSave::Done(bool Flushed, int Error) {
+  FStage = TStage::Committed;
+  FResult = Flushed ? TSaveResult{TSaveStatus::Saved, 0} : TSaveResult{TSaveStatus::NotFlushed, Error};
+}
+
+bool TSafeSave::Commit() {
+  if (FStage != TStage::Written) return FStage == TStage::Fresh ? Fail(EINVAL) : false;
+  if (!Prepare() || !PutInPlace(false)) return false;
+  if (!FInPlace) {
+    const bool flushed = SyncFolder(FFolder);
+    Done(flushed, flushed ? 0 : errno);
+  }
+  return true;
+}
+
+TSaveResult SaveFileSafely(const std::string& Target, TByteParts Parts) {
   TSafeSave save(Target);
-  const bool saved = save.Write(Parts) && save.Commit();
-  Errno = save.Errno();
-  return saved;
+  if (save.Write(Parts)) save.Commit();
+  return save.Result();
 }
 
 TSafeSave& TSafeSaveSet::Add(const std::string& Target) {
@@ -307,14 +494,51 @@ TSafeSave& TSafeSaveSet::Add(const std::string& Target) {
 }
 
 bool TSafeSaveSet::Commit() {
-  std::vector<TSafeSave*> order;
-  for (const auto& save : FSaves) order.push_back(save.get());
-  std::stable_partition(order.begin(), order.end(), [](const TSafeSave* save) { return save->InPlace(); });
-  for (TSafeSave* save : order) {
-    if (!save->Commit()) {
-      FFailed = save;
-      return false;
+  FFailed = nullptr;
+  std::vector<TSafeSave*> renamed, inPlace;
+  for (const auto& save : FSaves) {
+    if (save->FStage != TSafeSave::TStage::Written) {
+      if (save->FStage == TSafeSave::TStage::Fresh) save->Fail(EINVAL);
+      return Fail(save.get(), renamed);
     }
+    (save->FInPlace ? inPlace : renamed).push_back(save.get());
+  }
+  for (TSafeSave* save : renamed)
+    if (!save->Prepare()) return Fail(save, renamed);
+  // New files first: only a file that replaces one needs the old one kept to be put
+  // back, and the last rename needs it only when in-place writes follow it.
+  std::stable_partition(renamed.begin(), renamed.end(), [](const TSafeSave* save) { return !save->FExisted; });
+  for (size_t i = 0; i < renamed.size(); ++i)
+    if (!renamed[i]->PutInPlace(i + 1 < renamed.size() || !inPlace.empty())) return Fail(renamed[i], renamed);
+  for (TSafeSave* save : inPlace)
+    if (!save->PutInPlace(false)) return Fail(save, renamed);
+
+  // Every file is in place: the old ones go, and each folder is flushed once.
+  struct TFlush {
+    std::string Folder;
+    bool Flushed;
+    int Error;
+  };
+  std::vector<TFlush> flushes;
+  for (TSafeSave* save : renamed) save->DropOld();
+  for (TSafeSave* save : renamed) {
+    auto flush = std::find_if(flushes.begin(), flushes.end(), [&](const TFlush& f) { return f.Folder == save->FFolder; });
+    if (flush == flushes.end()) {
+      const bool flushed = SyncFolder(save->FFolder);
+      flush = flushes.insert(flushes.end(), {save->FFolder, flushed, flushed ? 0 : errno});
+    }
+    save->Done(flush->Flushed, flush->Error);
   }
   return true;
+}
+
+bool TSafeSaveSet::Fail(TSafeSave* Save, const std::vector<TSafeSave*>& Renamed) {
+  FFailed = Save;
+  // Last renamed first, so that two saves of one file give back the oldest.
+  for (auto save = Renamed.rbegin(); save != Renamed.rend(); ++save) (*save)->PutBack();
+  for (const auto& save : FSaves) {
+    if (save->FStage != TSafeSave::TStage::Committed) save->FStage = TSafeSave::TStage::Over;
+    save->Discard();
+  }
+  return false;
 }

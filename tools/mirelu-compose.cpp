@@ -247,7 +247,7 @@ bool ParseOptions(int argc, char** argv, TOptions& Options, int& Exit) {
 
 // Reads the list file (or standard input for "-"); false after saying why not.
 bool ReadList(const std::string& Path, std::string& Text) {
-  std::vector<uint8_t> bytes;
+  TFileBytes bytes;
   const TReadResult read = ReadInputBytes(Path, kMaxListFileBytes, bytes);
   std::string problem;
   if (read.Status == TReadStatus::NotAFile)
@@ -308,10 +308,11 @@ std::vector<std::string> Warnings(const TPaletteLayout& Layout, const std::vecto
   return warnings;
 }
 
-// A save that failed: the status text and, on a second line, the system's reason.
-void ReportSaveFailure(const std::string& Name, int Errno) {
-  std::cerr << SaveResultText(TSaveResult{false, Errno}, Name) << "\n";
-  if (Errno != 0) std::cerr << "理由: " << std::strerror(Errno) << "\n";
+// A save that failed: the status text and, on a second line, the reason.
+void ReportSaveFailure(const std::string& Name, const TSaveResult& Result) {
+  std::cerr << SaveResultText(Result, Name) << "\n";
+  const std::string reason = SaveFailureReason(Result);
+  if (!reason.empty()) std::cerr << "理由: " << reason << "\n";
 }
 
 bool StandardOutputFailed() {
@@ -389,7 +390,7 @@ void ReportOutputsFailure(const TOutputsResult& Result, const TTypedAnimCount& A
       std::cerr << kProgram << ": --anim-colors: " << AnimCount.Error << "\n";
       break;
     case TOutputsResult::TCode::CannotWrite:
-      ReportSaveFailure(Result.Path, Result.Errno);
+      ReportSaveFailure(Result.Path, Result.Save);
       break;
   }
 }
@@ -398,6 +399,7 @@ void ReportOutputsFailure(const TOutputsResult& Result, const TTypedAnimCount& A
 
 int main(int argc, char** argv) {
   UseBinaryStandardStreams();
+  IgnoreFileSizeSignal();
   TOptions options;
   int exitCode = kExitOk;
   if (!ParseOptions(argc, argv, options, exitCode)) return exitCode;
@@ -460,11 +462,15 @@ int main(int argc, char** argv) {
     ReportOutputsFailure(written, outputs.AnimCount());
     return kExitFailed;
   }
-  for (const auto& save : saves.Saves()) std::cout << SaveResultText(TSaveResult{true, 0}, save->Target()) << "\n";
+  const TSaveResult saved{TSaveStatus::Saved, 0};
+  for (const auto& save : saves.Saves()) std::cout << SaveResultText(saved, save->Target()) << "\n";
   if (StandardOutputFailed()) return kExitFailed;
   if (!saves.Commit()) {
-    ReportSaveFailure(saves.Failed()->Target(), saves.Failed()->Errno());
+    ReportSaveFailure(saves.Failed()->Target(), saves.Failed()->Result());
     return kExitFailed;
   }
+  // In place, but the folder could not be flushed: said once the commit knows it.
+  for (const auto& save : saves.Saves())
+    if (save->Result().Status != TSaveStatus::Saved) std::cerr << SaveResultText(save->Result(), save->Target()) << "\n";
   return kExitOk;
 }

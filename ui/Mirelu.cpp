@@ -7,6 +7,7 @@
 #include <iostream>
 #include <string_view>
 
+#include "platform/fileio.h"
 #include "ui/Startup.h"
 
 namespace {
@@ -48,6 +49,7 @@ TAnswer AnswerAsked(int argc, char** argv) {
 int main(int argc, char** argv) {
   switch (AnswerAsked(argc, argv)) {
     case TAnswer::None:
+      IgnoreFileSizeSignal();
       return MireluMain(argc, argv);
     case TAnswer::Help:
       std::cout << kHelp;

@@ -11,6 +11,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -173,6 +174,8 @@ struct SpecialCase {
   const char* label;
   std::function<bool(const std::string&)> make;  // makes the thing at the path
   mode_t kind;
+  TSaveStatus status;
+  int error;
 };
 void PrintTo(const SpecialCase& c, std::ostream* os) { *os << c.label; }
 
@@ -187,13 +190,23 @@ bool MakeSocket(const std::string& path) {
   return made;
 }
 
-class SaveOverSpecial : public SaveFailure, public ::testing::WithParamInterface<SpecialCase> {};
+class SaveOverSpecial : public SaveFailure, public ::testing::WithParamInterface<SpecialCase> {
+ protected:
+  // Relative links are read from the folder they are in, never from the current one.
+  TWorkingFolder in{dir.path()};
+};
 
 TEST_P(SaveOverSpecial, IsRefusedAndLeftAsItWas) {
   const SpecialCase& c = GetParam();
-  ASSERT_TRUE(c.make(dir / "thing")) << std::strerror(errno);
+  if (!c.make(dir / "thing")) GTEST_SKIP() << "cannot make one here: " << std::strerror(errno);
   std::filesystem::create_symlink("thing", dir / "link.bmp");
-  for (const char* name : {"thing", "link.bmp"}) ExpectFailure(dir / name);
+  for (const char* name : {"thing", "link.bmp"}) {
+    auto bmp = Composite();
+    const TSaveResult result = bmp->Save(dir / name);
+    EXPECT_EQ(result.Status, c.status) << name;
+    EXPECT_EQ(result.Errno, c.error) << name;
+    EXPECT_EQ(bmp->Message, Failure(dir / name));
+  }
   struct stat st {};
   ASSERT_EQ(lstat((dir / "thing").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & S_IFMT, c.kind);
@@ -203,12 +216,19 @@ TEST_P(SaveOverSpecial, IsRefusedAndLeftAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, SaveOverSpecial,
-    ::testing::Values(SpecialCase{"Fifo", [](const std::string& p) { return mkfifo(p.c_str(), 0666) == 0; }, S_IFIFO},
-                      SpecialCase{"Socket", MakeSocket, S_IFSOCK},
-                      SpecialCase{"Folder", [](const std::string& p) { return mkdir(p.c_str(), 0777) == 0; }, S_IFDIR}),
+    ::testing::Values(SpecialCase{"Fifo", [](const std::string& p) { return mkfifo(p.c_str(), 0666) == 0; }, S_IFIFO,
+                                  TSaveStatus::NotAFile, 0},
+                      SpecialCase{"Socket", MakeSocket, S_IFSOCK, TSaveStatus::NotAFile, 0},
+                      // the same device as /dev/null
+                      SpecialCase{"Device",
+                                  [](const std::string& p) { return mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; },
+                                  S_IFCHR, TSaveStatus::NotAFile, 0},
+                      SpecialCase{"Folder", [](const std::string& p) { return mkdir(p.c_str(), 0777) == 0; }, S_IFDIR,
+                                  TSaveStatus::Failed, EISDIR}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(SaveFailure, LoopOfLinks) {
+  TWorkingFolder in(dir.path());
   std::filesystem::create_symlink("b.bmp", dir / "a.bmp");
   std::filesystem::create_symlink("a.bmp", dir / "b.bmp");
   ExpectFailure(dir / "a.bmp");
@@ -280,6 +300,9 @@ void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.label; }
 
 class SaveThroughLink : public ::testing::TestWithParam<LinkCase> {
  protected:
+  TempDir dir;
+  // Relative links are read from the folder they are in, never from the current one.
+  TWorkingFolder in{dir.path()};
   // Every file and link below the folder, as paths from it.
   std::vector<std::string> Everything() const {
     std::vector<std::string> names;
@@ -288,7 +311,6 @@ class SaveThroughLink : public ::testing::TestWithParam<LinkCase> {
     std::sort(names.begin(), names.end());
     return names;
   }
-  TempDir dir;
 };
 
 TEST_P(SaveThroughLink, ReplacesTheFileItPointsTo) {
@@ -327,14 +349,16 @@ class SaveKeepsAccess : public ::testing::TestWithParam<mode_t> {
 TEST_P(SaveKeepsAccess, ModeOwnerAndGroup) {
   const std::string name = dir / "out.bmp";
   ASSERT_TRUE(testbmp::WriteFile(name, std::vector<uint8_t>(10, 1)));
-  ASSERT_EQ(chmod(name.c_str(), GetParam()), 0);
   // Only root may give a file away; as another user it stays this user's.
   const bool root = geteuid() == 0;
   if (root) {
     ASSERT_EQ(chown(name.c_str(), unprivileged::kNobody, unprivileged::kNobody), 0);
   }
+  // After the owner, since a change of owner clears the set-id bits.
+  ASSERT_EQ(chmod(name.c_str(), GetParam()), 0);
   struct stat old {};
   ASSERT_EQ(stat(name.c_str(), &old), 0);
+  ASSERT_EQ(old.st_mode & 07777, GetParam());
   auto bmp = Composite();
   ASSERT_TRUE(bmp->SaveToFile(name)) << bmp->Message;
   struct stat now {};
@@ -346,9 +370,9 @@ TEST_P(SaveKeepsAccess, ModeOwnerAndGroup) {
   EXPECT_TRUE(testbmp::ReadFile(name) == Expected(*bmp, 256));
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, SaveKeepsAccess, ::testing::Values(0600, 0640, 0644, 0664, 0755, 0400),
+INSTANTIATE_TEST_SUITE_P(Modes, SaveKeepsAccess, ::testing::Values(0600, 0640, 0644, 0664, 0755, 0400, 02775, 06755),
                          [](const auto& info) {
-                           char octal[8];
+                           char octal[16];
                            std::snprintf(octal, sizeof octal, "Mode%o", static_cast<unsigned>(info.param));
                            return std::string(octal);
                          });
@@ -493,6 +517,8 @@ struct PermissionCase {
   mode_t targetMode;
   bool saved;
   bool inPlace;           // the same file is written over (else a new file is renamed into place)
+  size_t oldSize = 3000;  // of the target that exists
+  bool flushed = true;    // the folder could be flushed after the rename
 };
 void PrintTo(const PermissionCase& c, std::ostream* os) { *os << c.label; }
 
@@ -506,7 +532,7 @@ TEST_P(SavePermissions, AsAnUnprivilegedUser) {
   if (geteuid() != 0 && !c.ownTarget && c.exists) GTEST_SKIP() << "needs root to make a file of another user";
   const std::string folder = dir / "f";
   const std::string name = folder + "/out.bmp";
-  const std::vector<uint8_t> old(3000, 0x5A);
+  const std::vector<uint8_t> old(c.oldSize, 0x5A);
   ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
   ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
   if (c.exists) {
@@ -521,7 +547,8 @@ TEST_P(SavePermissions, AsAnUnprivilegedUser) {
   const bool existed = stat(name.c_str(), &before) == 0;
 
   auto bmp = Composite();
-  const std::string saved = name + "に保存しました。";
+  const std::string saved =
+      name + (c.flushed ? "に保存しました。" : "に保存しましたが、まだディスクに書き込まれていないかもしれません。");
   const int result = unprivileged::Run([&] {
     const bool ok = bmp->SaveToFile(name);
     return bmp->Message == (ok ? saved : Failure(name)) ? (ok ? 0 : 1) : 2;
@@ -558,7 +585,12 @@ INSTANTIATE_TEST_SUITE_P(
         PermissionCase{"NewFileInReadOnlyFolder", 0555, false, true, 0, false, false},
         PermissionCase{"OwnFileInReadOnlyFolder", 0555, true, true, 0640, true, true},
         PermissionCase{"OthersWritableFileInReadOnlyFolder", 0555, true, false, 0666, true, true},
-        PermissionCase{"ReadOnlyFileInReadOnlyFolder", 0555, true, true, 0444, false, false}),
+        PermissionCase{"ReadOnlyFileInReadOnlyFolder", 0555, true, true, 0444, false, false},
+        // written over in place, the file loses its longer end and keeps its set-id bits
+        PermissionCase{"LongerOwnFileInReadOnlyFolder", 0555, true, true, 0644, true, true, 300000},
+        PermissionCase{"OwnSetIdFileInReadOnlyFolder", 0555, true, true, 06755, true, true},
+        // the folder takes the file but may not be read, so it cannot be flushed
+        PermissionCase{"NewFileInUnreadableFolder", 0333, false, true, 0, true, false, 0, false}),
     [](const auto& info) { return std::string(info.param.label); });
 
 #endif  // _WIN32

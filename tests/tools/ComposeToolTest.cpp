@@ -582,7 +582,7 @@ INSTANTIATE_TEST_SUITE_P(
                    std::filesystem::remove("preview.bmp");
                    mkfifo("preview.bmp", 0666);
                  },
-                 "Error:preview.bmpを作成できませんでした。\n理由: Invalid argument\n"},
+                 "Error:preview.bmpを作成できませんでした。\n理由: 通常のファイルではありません\n"},
 #endif
         BothCase{"OutputFolderMissing", "missing/out.bmp", [] {},
                  "Error:missing/out.bmpを作成できませんでした。\n理由: No such file or directory\n"}),
@@ -738,7 +738,7 @@ TEST_P(ComposeToolSameFileTest, IsRefused) {
   auto snapshot = [] {
     std::map<std::string, std::string> files;
     for (const auto& e : std::filesystem::recursive_directory_iterator("."))
-      if (e.path().parent_path() != "./.run") files[e.path().string()] = e.is_regular_file() ? ReadText(e.path()) : "";
+      if (e.path().parent_path() != "./.run") files[e.path().string()] = e.is_regular_file() ? ReadText(e.path().string()) : "";
     return files;
   };
   const auto before = snapshot();

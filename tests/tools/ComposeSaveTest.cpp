@@ -1,0 +1,273 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The composer's outputs as a set of saves: a limit on the file size, a rename that
+// fails, targets it refuses, and kills at random moments while it writes.
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/common/ListFixture.h"
+#include "tests/common/Unprivileged.h"
+
+using namespace listtest;
+
+namespace {
+
+// How the composer is started: in which folder, with which limit on the size of a
+// file, as which user.
+struct Start {
+  std::string Folder = ".";
+  rlim_t FileLimit = RLIM_INFINITY;
+  bool Unprivileged = false;
+};
+
+struct RunResult {
+  int Exit = -1;  // -1 when it did not exit by itself
+  std::string Out;
+  std::string Err;
+};
+
+std::string ReadText(const std::string& Path) {
+  const std::vector<uint8_t> bytes = testbmp::ReadFile(Path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+void WriteText(const std::string& Path, const std::string& Text) {
+  ASSERT_TRUE(testbmp::WriteFile(Path, std::vector<uint8_t>(Text.begin(), Text.end()))) << Path;
+}
+
+std::vector<std::string> Temporaries(const std::string& Folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(Folder))
+    if (e.path().filename().string().starts_with(".mirelu-")) names.push_back(e.path().filename());
+  return names;
+}
+
+class ComposeSaveTest : public TempFolderTest {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(chmod(Dir.path().c_str(), 0755), 0);  // for the unprivileged runs
+    ASSERT_EQ(mkdir(Capture.c_str(), 0755), 0);
+  }
+
+  // Starts the composer; its standard output and error go to files of Capture.
+  pid_t Spawn(const std::vector<std::string>& Args, const Start& How = {}) {
+    std::vector<std::string> all = {MIRELU_COMPOSE};
+    all.insert(all.end(), Args.begin(), Args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const std::string out = Capture + "/out", err = Capture + "/err";
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (outFd < 0 || errFd < 0 || dup2(outFd, 1) < 0 || dup2(errFd, 2) < 0 || chdir(How.Folder.c_str()) != 0) _exit(120);
+    const rlimit limit{How.FileLimit, How.FileLimit};
+    if (How.FileLimit != RLIM_INFINITY && setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(121);
+    if (How.Unprivileged && geteuid() == 0 &&
+        (setgroups(0, nullptr) != 0 || setgid(unprivileged::Group()) != 0 || setuid(unprivileged::User()) != 0))
+      _exit(unprivileged::kCannotDrop);
+    execv(argv[0], argv.data());
+    _exit(122);
+  }
+
+  RunResult Finish(pid_t Pid) {
+    int status = 0;
+    RunResult r;
+    if (waitpid(Pid, &status, 0) != Pid) return r;
+    r.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.Out = ReadText(Capture + "/out");
+    r.Err = ReadText(Capture + "/err");
+    return r;
+  }
+
+  RunResult Run(const std::vector<std::string>& Args, const Start& How = {}) { return Finish(Spawn(Args, How)); }
+
+  // A list of one picture in Folder.
+  void WriteList(const std::string& Folder = ".") {
+    WriteColors(Folder + "/a.bmp", 5);
+    WriteText(Folder + "/list.txt", "picture a.bmp\n");
+  }
+
+  const std::string Capture = Dir / ".run";
+};
+
+// A file size limit (ulimit -f) makes the write fail with a message; the process
+// is not ended by the system, no old file changes and no temporary file stays.
+TEST_F(ComposeSaveTest, FileSizeLimitIsAFailedSave) {
+  WriteList();
+  WriteText("out.bmp", "the old result");
+  WriteText("out.png", "the old picture");
+  Start limited;
+  limited.FileLimit = 64 * 1024;
+  const RunResult r = Run({"-o", "out.bmp", "--png", "out.png", "list.txt"}, limited);
+  EXPECT_EQ(r.Exit, 1);
+  EXPECT_EQ(r.Err, "Error:out.bmpを作成できませんでした。\n理由: File too large\n");
+  EXPECT_EQ(r.Out, "");
+  EXPECT_EQ(ReadText("out.bmp"), "the old result");
+  EXPECT_EQ(ReadText("out.png"), "the old picture");
+  EXPECT_EQ(Temporaries("."), std::vector<std::string>{});
+}
+
+// Run by an unprivileged user in a folder that everyone may write and only owners
+// may clean: root's preview.bmp there may be written but not replaced, so its
+// rename fails after the result was renamed. The result is put back; the composer
+// fails and names the file.
+TEST_F(ComposeSaveTest, FailedCommitPutsEveryOutputBack) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to make the files of two users";
+  ASSERT_EQ(mkdir("shared", 0777), 0);
+  ASSERT_EQ(chmod("shared", 01777), 0);
+  WriteList("shared");
+  const std::vector<std::string> outputs = {"shared/out.bmp", "shared/preview.bmp", "shared/out.png"};
+  std::map<std::string, ino_t> inodes;
+  for (const std::string& name : outputs) {
+    WriteText(name, "old " + name);
+    ASSERT_EQ(chmod(name.c_str(), 0666), 0);
+    if (name != "shared/preview.bmp") {
+      ASSERT_EQ(chown(name.c_str(), unprivileged::User(), unprivileged::Group()), 0);
+    }
+    struct stat st {};
+    ASSERT_EQ(stat(name.c_str(), &st), 0);
+    inodes[name] = st.st_ino;
+  }
+  Start as;
+  as.Folder = "shared";
+  as.Unprivileged = true;
+  const RunResult r = Run({"-o", "out.bmp", "--preview", "--png", "out.png", "list.txt"}, as);
+  ASSERT_NE(r.Exit, unprivileged::kCannotDrop) << "cannot drop to an unprivileged user";
+  EXPECT_EQ(r.Exit, 1);
+  EXPECT_EQ(r.Err, "Error:preview.bmpを作成できませんでした。\n理由: Operation not permitted\n");
+  EXPECT_EQ(r.Out, "");
+  for (const std::string& name : outputs) {
+    EXPECT_EQ(ReadText(name), "old " + name);
+    struct stat st {};
+    ASSERT_EQ(stat(name.c_str(), &st), 0);
+    EXPECT_EQ(st.st_ino, inodes[name]) << name << " is not the file it was";
+  }
+  EXPECT_EQ(Temporaries("shared"), std::vector<std::string>{});
+}
+
+// A folder that takes the file but may not be read cannot be flushed: the file is
+// saved, and the status says that it may not be on the disk yet.
+TEST_F(ComposeSaveTest, UnflushedFolderIsNamedInTheStatus) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to make a folder of another user";
+  WriteList();
+  ASSERT_EQ(mkdir("blind", 0333), 0);
+  ASSERT_EQ(chmod("blind", 0333), 0);
+  Start as;
+  as.Unprivileged = true;
+  const RunResult r = Run({"-o", "blind/out.bmp", "list.txt"}, as);
+  ASSERT_NE(r.Exit, unprivileged::kCannotDrop) << "cannot drop to an unprivileged user";
+  EXPECT_EQ(r.Exit, 0);
+  EXPECT_EQ(r.Out, "blind/out.bmpに保存しましたが、まだディスクに書き込まれていないかもしれません。\n");
+  EXPECT_EQ(r.Err, "");
+  EXPECT_EQ(testbmp::ReadFile("blind/out.bmp").size(), 129078u);
+}
+
+// Targets that are refused name the reason, and stay as they were.
+struct RefusalCase {
+  const char* Label;
+  bool NeedsRoot;
+  std::function<void()> Make;
+  std::string Output;
+  std::string Reason;
+};
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.Label; }
+
+class ComposeSaveRefusalTest : public ComposeSaveTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(ComposeSaveRefusalTest, SaysWhy) {
+  const RefusalCase& c = GetParam();
+  if (c.NeedsRoot && geteuid() != 0) GTEST_SKIP() << "needs root to lay another user's link";
+  WriteList();
+  WriteText("victim.bmp", "the victim");
+  c.Make();
+  const RunResult r = Run({"-o", c.Output, "list.txt"});
+  EXPECT_EQ(r.Exit, 1);
+  EXPECT_EQ(r.Err, "Error:" + c.Output + "を作成できませんでした。\n理由: " + c.Reason + "\n");
+  EXPECT_EQ(ReadText("victim.bmp"), "the victim");
+  EXPECT_TRUE(std::filesystem::is_symlink(c.Output));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tool, ComposeSaveRefusalTest,
+    ::testing::Values(RefusalCase{"Device", false, [] { std::filesystem::create_symlink("/dev/null", "out.bmp"); },
+                                  "out.bmp", "通常のファイルではありません"},
+                      RefusalCase{"OthersLinkInStickyFolder", true,
+                                  [] {
+                                    ASSERT_EQ(mkdir("shared", 0777), 0);
+                                    ASSERT_EQ(chmod("shared", 01777), 0);
+                                    std::filesystem::create_symlink("../victim.bmp", "shared/out.bmp");
+                                    ASSERT_EQ(lchown("shared/out.bmp", unprivileged::kNobody, unprivileged::kNobody), 0);
+                                  },
+                                  "shared/out.bmp",
+                                  "誰でも書けるフォルダにある他のユーザーのシンボリックリンクはたどりません"}),
+    [](const auto& info) { return std::string(info.param.Label); });
+
+// Killed at random moments while it writes the result, the preview and every export
+// over old files: each file is whole afterwards, the old one or the new one, and
+// the next save into the folder leaves no temporary file behind.
+TEST_F(ComposeSaveTest, KilledAtAnyMomentLeavesEveryOutputWhole) {
+  WriteList();
+  const std::vector<std::string> args = {"-o",    "out.bmp", "--preview", "--png",         "out.png", "--frames",
+                                         "fr",    "--gpl",   "out.gpl",   "--palette-map", "map.png", "../list.txt"};
+  const std::vector<std::string> outputs = {"out.bmp",  "preview.bmp", "out.png", "fr-1.png", "fr-2.png",
+                                            "fr-4.png", "fr-8.png",    "out.gpl", "map.png"};
+  // The new files, from a run in a folder of their own, which also times a run.
+  ASSERT_EQ(mkdir("new", 0755), 0);
+  Start inNew;
+  inNew.Folder = "new";
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_EQ(Run(args, inNew).Exit, 0);
+  const auto runTime = std::chrono::steady_clock::now() - started;
+  std::map<std::string, std::vector<uint8_t>> fresh;
+  for (const std::string& name : outputs) fresh[name] = testbmp::ReadFile("new/" + name);
+
+  ASSERT_EQ(mkdir("work", 0755), 0);
+  Start inWork;
+  inWork.Folder = "work";
+  const unsigned seed = std::random_device()();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  // From the start to a little past the usual end of a run.
+  std::uniform_int_distribution<long> delay(0, std::chrono::duration_cast<std::chrono::microseconds>(runTime).count() * 6 / 5);
+  constexpr int kKills = 40;
+  int killed = 0;
+  for (int k = 0; k < kKills; ++k) {
+    for (const std::string& name : outputs) WriteText("work/" + name, "old " + name);
+    const pid_t pid = Spawn(args, inWork);
+    std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+    kill(pid, SIGKILL);
+    if (Finish(pid).Exit == -1) ++killed;
+    for (const std::string& name : outputs) {
+      const std::vector<uint8_t> now = testbmp::ReadFile("work/" + name);
+      const std::string text(now.begin(), now.end());
+      EXPECT_TRUE(now == fresh[name] || text == "old " + name) << name << " after kill " << k;
+    }
+  }
+  EXPECT_GT(killed, 0) << "no run was killed before it ended";
+
+  const RunResult last = Run(args, inWork);
+  EXPECT_EQ(last.Exit, 0) << last.Err;
+  for (const std::string& name : outputs) EXPECT_TRUE(testbmp::ReadFile("work/" + name) == fresh[name]) << name;
+  EXPECT_EQ(Temporaries("work"), std::vector<std::string>{});
+}
+
+}  // namespace
