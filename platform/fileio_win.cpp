@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/fileio.h"
+#include "platform/fileio_os.h"
 #include "platform/wide_win.h"
 
 namespace {
@@ -83,7 +84,7 @@ bool Flush(HANDLE File) {
 
 // Reads from File into Bytes, at most MaxBytes, starting with room for SizeHint. The
 // end of a pipe whose writer has gone is the end of the text.
-TReadResult ReadAll(HANDLE File, size_t SizeHint, size_t MaxBytes, std::vector<uint8_t>& Bytes) {
+TReadResult ReadAll(HANDLE File, size_t SizeHint, size_t MaxBytes, TFileBytes& Bytes) {
   TReadResult result;
   Bytes.resize(std::min(SizeHint, MaxBytes));
   size_t done = 0;
@@ -149,6 +150,7 @@ bool SetDeleteOnClose(HANDLE File, bool Delete) {
 // the file that is really replaced (a symbolic link's destination).
 struct TTarget {
   bool Exists = false;
+  bool NotAFile = false;  // a device or a pipe: never replaced
   std::wstring Path;
   DWORD Attributes = 0;
   int Errno = 0;
@@ -179,7 +181,7 @@ TTarget LookAt(const std::string& Target) {
   }
   target.Exists = true;
   if (GetFileType(file.Get()) != FILE_TYPE_DISK) {  // a device: NUL, CON, a pipe
-    target.Errno = EINVAL;
+    target.NotAFile = true;
     return target;
   }
   BY_HANDLE_FILE_INFORMATION info{};
@@ -218,7 +220,7 @@ TTarget LookAt(const std::string& Target) {
 
 }  // namespace
 
-TReadResult ReadFileBytes(const std::string& Path, size_t MaxBytes, std::vector<uint8_t>& Bytes) {
+TReadResult ReadFileBytes(const std::string& Path, size_t MaxBytes, TFileBytes& Bytes) {
   Bytes.clear();
   THandle file(OpenForReading(Path));
   if (!file.Valid()) return {TReadStatus::CannotOpen, LastErrno(), false};
@@ -228,7 +230,7 @@ TReadResult ReadFileBytes(const std::string& Path, size_t MaxBytes, std::vector<
   return ReadAll(file.Get(), SizeOf(file.Get()), MaxBytes, Bytes);
 }
 
-TReadResult ReadInputBytes(const std::string& Path, size_t MaxBytes, std::vector<uint8_t>& Bytes) {
+TReadResult ReadInputBytes(const std::string& Path, size_t MaxBytes, TFileBytes& Bytes) {
   Bytes.clear();
   if (Path == "-") {
     // Read through the handle itself: no text mode of the C runtime changes a byte,
@@ -243,11 +245,11 @@ TReadResult ReadInputBytes(const std::string& Path, size_t MaxBytes, std::vector
   return ReadAll(file.Get(), GetFileType(file.Get()) == FILE_TYPE_DISK ? SizeOf(file.Get()) : 0, MaxBytes, Bytes);
 }
 
+void IgnoreFileSizeSignal() {}  // Windows has no file size signal
+
+int FlushFolder(const std::string&) { return 0; }  // renames are written through
+
 // ---------------------------------------------------------------- the safe save
-
-TSafeSave::TSafeSave(std::string Target) : FTarget(std::move(Target)) {}
-
-TSafeSave::~TSafeSave() { Discard(); }
 
 void TSafeSave::Discard() {
   // Closing the file that is still marked for deletion removes it; one that is not
@@ -256,18 +258,17 @@ void TSafeSave::Discard() {
   FFd = -1;
   if (!FTempName.empty()) DeleteFileW(Utf8ToWide(FTempName).c_str());
   FTempName.clear();
-  FInPlaceBytes.clear();
+  // While the new file holds the target's name, the kept old file is all that is
+  // left of it (it could not be put back): it stays.
+  if (!FOldName.empty() && !FReplaced) DeleteFileW(Utf8ToWide(FOldName).c_str());
+  FOldName.clear();
+  FInPlaceBytes = std::vector<uint8_t>();
 }
 
-bool TSafeSave::Fail(int Error) {
-  FErrno = Error != 0 ? Error : EIO;
-  Discard();
-  return false;
-}
-
-// Creates the new file in FFolder under a temporary name, marked for deletion. False
+// Creates the new file in FFolder under a temporary name, marked for deletion. The
+// folder's inherited access applies to it until the old file's is handed on. False
 // (errno set) when the folder takes no new file.
-bool TSafeSave::CreateTemporary() {
+bool TSafeSave::CreateTemporary(bool) {
   const std::filesystem::path folder(Utf8ToWide(FFolder));
   for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
     const std::wstring name = TemporaryName(folder);
@@ -303,17 +304,20 @@ bool TSafeSave::CreateTemporary() {
 }
 
 bool TSafeSave::Write(TByteParts Parts) {
-  if (FErrno != 0 || FWritten) return Fail(FErrno != 0 ? FErrno : EINVAL);
+  if (FStage != TStage::Fresh) return FStage == TStage::Over ? false : Fail(EINVAL);
   const TTarget target = LookAt(FTarget);
+  if (target.NotAFile) return Refuse(TSaveStatus::NotAFile);
   if (target.Errno != 0) return Fail(target.Errno);
+  FExisted = target.Exists;
   FPath = WideToUtf8(target.Path);
   const std::wstring folder = std::filesystem::path(target.Path).parent_path().wstring();
   FFolder = WideToUtf8(folder.empty() ? std::wstring(L".") : folder);
 
-  if (!CreateTemporary()) {
+  if (!CreateTemporary(FExisted)) {
     const int error = errno;
-    if (!target.Exists || error != EACCES) return Fail(error);
-    // The folder takes no new file: the bytes go over the existing file at Commit.
+    if (!FExisted || error != EACCES) return Fail(error);
+    // The folder takes no new file: the bytes go over the existing file at Commit,
+    // and until then the file is not touched.
     const HANDLE file = CreateFileW(target.Path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return Fail(LastErrno());
@@ -324,71 +328,82 @@ bool TSafeSave::Write(TByteParts Parts) {
     }
     FInPlace = true;
     for (std::span<const uint8_t> part : Parts) FInPlaceBytes.insert(FInPlaceBytes.end(), part.begin(), part.end());
-    FWritten = true;
+    FStage = TStage::Written;
     return true;
   }
-  if (target.Exists && !TakeOverAttributes(HandleOf(FFd), target.Attributes)) return Fail(LastErrno());
+  if (FExisted && !TakeOverAttributes(HandleOf(FFd), target.Attributes)) return Fail(LastErrno());
   if (!WriteAll(HandleOf(FFd), Parts) || !Flush(HandleOf(FFd))) return Fail(errno);
-  FWritten = true;
+  FStage = TStage::Written;
   return true;
 }
 
-bool TSafeSave::CommitInPlace() {
+bool TSafeSave::Prepare() {
+  if (FInPlace) return true;
+  // From here the new file must outlive its handle; should this process die before
+  // it is in place, ".mirelu-PID-N.tmp" stays beside the target.
+  if (!SetDeleteOnClose(HandleOf(FFd), false)) return Fail(LastErrno());
+  if (_close(std::exchange(FFd, -1)) != 0) return Fail(EIO);
+  return true;
+}
+
+bool TSafeSave::PutInPlace(bool KeepOld) {
+  if (FInPlace) return WriteInPlace();
+  const std::wstring temporary = Utf8ToWide(FTempName);
+  const std::wstring path = Utf8ToWide(FPath);
+  // ReplaceFileW gives the new file the old one's attributes, ACLs and creation time,
+  // and keeps the old file under the backup name when one is given; when the old file
+  // has gone meanwhile, the new one is simply moved there.
+  const std::wstring backup = KeepOld && FExisted ? TemporaryName(std::filesystem::path(Utf8ToWide(FFolder))) : L"";
+  bool placed = ReplaceFileW(path.c_str(), temporary.c_str(), backup.empty() ? nullptr : backup.c_str(),
+                             REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);
+  if (placed && !backup.empty()) FOldName = WideToUtf8(backup);
+  if (!placed && GetLastError() == ERROR_FILE_NOT_FOUND)
+    placed = MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  if (!placed) return Fail(LastErrno());
+  FTempName.clear();
+  FReplaced = true;
+  return true;
+}
+
+bool TSafeSave::PutBack() {
+  if (!FReplaced) return true;
+  const std::wstring path = Utf8ToWide(FPath);
+  const bool back = FOldName.empty() ? DeleteFileW(path.c_str()) != 0
+                                     : MoveFileExW(Utf8ToWide(FOldName).c_str(), path.c_str(),
+                                                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  if (back) {
+    FOldName.clear();
+    FReplaced = false;
+  }
+  return back;
+}
+
+void TSafeSave::DropOld() {
+  if (!FOldName.empty()) DeleteFileW(Utf8ToWide(FOldName).c_str());
+  FOldName.clear();
+}
+
+bool TSafeSave::WriteInPlace() {
   const HANDLE file = HandleOf(FFd);
   const std::span<const uint8_t> all(FInPlaceBytes);
   const std::span<const uint8_t> parts[] = {all};
+  // Room for every byte first: a full disk leaves the file as it was.
+  LARGE_INTEGER size{};
+  size.QuadPart = static_cast<LONGLONG>(FInPlaceBytes.size());
+  LARGE_INTEGER oldSize{};
+  if (!GetFileSizeEx(file, &oldSize)) return Fail(LastErrno());
+  if (size.QuadPart > oldSize.QuadPart) {
+    FILE_ALLOCATION_INFO allocation{};
+    allocation.AllocationSize = size;
+    if (!SetFileInformationByHandle(file, FileAllocationInfo, &allocation, sizeof allocation)) return Fail(LastErrno());
+  }
   LARGE_INTEGER start{};
   if (!SetFilePointerEx(file, start, nullptr, FILE_BEGIN)) return Fail(LastErrno());
   if (!WriteAll(file, parts)) return Fail(errno);
   if (!SetEndOfFile(file)) return Fail(LastErrno());
   if (!Flush(file)) return Fail(errno);
-  const int fd = std::exchange(FFd, -1);
-  if (_close(fd) != 0) return Fail(EIO);
-  FInPlaceBytes.clear();
-  return true;
-}
-
-bool TSafeSave::Commit() {
-  if (FErrno != 0 || !FWritten) return Fail(FErrno != 0 ? FErrno : EINVAL);
-  if (FInPlace) return CommitInPlace();
-  // From here the new file must outlive its handle; should this process die before
-  // it is in place, ".mirelu-PID-N.tmp" stays beside the target.
-  if (!SetDeleteOnClose(HandleOf(FFd), false)) return Fail(LastErrno());
-  const int fd = std::exchange(FFd, -1);
-  if (_close(fd) != 0) return Fail(EIO);
-  const std::wstring temporary = Utf8ToWide(FTempName);
-  const std::wstring path = Utf8ToWide(FPath);
-  // ReplaceFileW gives the new file the old one's attributes, ACLs and creation time;
-  // when the old file has gone meanwhile, the new one is simply moved there.
-  bool placed = ReplaceFileW(path.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);
-  if (!placed && GetLastError() == ERROR_FILE_NOT_FOUND)
-    placed = MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-  if (!placed) return Fail(LastErrno());
-  FTempName.clear();
-  return true;
-}
-
-bool SaveFileSafely(const std::string& Target, TByteParts Parts, int& Errno) {
-  TSafeSave save(Target);
-  const bool saved = save.Write(Parts) && save.Commit();
-  Errno = save.Errno();
-  return saved;
-}
-
-TSafeSave& TSafeSaveSet::Add(const std::string& Target) {
-  FSaves.push_back(std::make_unique<TSafeSave>(Target));
-  return *FSaves.back();
-}
-
-bool TSafeSaveSet::Commit() {
-  std::vector<TSafeSave*> order;
-  for (const auto& save : FSaves) order.push_back(save.get());
-  std::stable_partition(order.begin(), order.end(), [](const TSafeSave* save) { return save->InPlace(); });
-  for (TSafeSave* save : order) {
-    if (!save->Commit()) {
-      FFailed = save;
-      return false;
-    }
-  }
+  if (_close(std::exchange(FFd, -1)) != 0) return Fail(EIO);
+  FInPlaceBytes = std::vector<uint8_t>();
+  Done(true, 0);
   return true;
 }

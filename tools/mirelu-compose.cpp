@@ -466,7 +466,11 @@ int main(int argc, char** argv) {
   for (const auto& save : saves.Saves()) std::cout << SaveResultText(saved, save->Target()) << "\n";
   if (StandardOutputFailed()) return kExitFailed;
   if (!saves.Commit()) {
+    // The lines above named every file before the commit: say that none of them is new.
     ReportSaveFailure(saves.Failed()->Target(), saves.Failed()->Result());
+    const auto& all = saves.Saves();
+    if (std::none_of(all.begin(), all.end(), [](const auto& save) { return save->Result().Saved(); }))
+      std::cerr << kProgram << ": どの出力ファイルも元のままです。\n";
     return kExitFailed;
   }
   // In place, but the folder could not be flushed: said once the commit knows it.

@@ -29,7 +29,9 @@ const std::vector<uint8_t> kNew(500, 0x22);
 
 bool Save(const std::string& Path, const std::vector<uint8_t>& Bytes, int& Errno) {
   const std::span<const uint8_t> parts[] = {Bytes};
-  return SaveFileSafely(Path, parts, Errno);
+  const TSaveResult result = SaveFileSafely(Path, parts);
+  Errno = result.Errno;
+  return result.Saved();
 }
 
 // The names in Folder, sorted.

@@ -153,8 +153,11 @@ TEST_F(ComposeSaveTest, FailedCommitPutsEveryOutputBack) {
   const RunResult r = Run({"-o", "out.bmp", "--preview", "--png", "out.png", "list.txt"}, as);
   ASSERT_NE(r.Exit, unprivileged::kCannotDrop) << "cannot drop to an unprivileged user";
   EXPECT_EQ(r.Exit, 1);
-  EXPECT_EQ(r.Err, "Error:preview.bmpを作成できませんでした。\n理由: Operation not permitted\n");
-  EXPECT_EQ(r.Out, "");
+  // Standard output named the files before the commit; the error says none is new.
+  EXPECT_EQ(r.Err,
+            "Error:preview.bmpを作成できませんでした。\n理由: Operation not permitted\n"
+            "mirelu-compose: どの出力ファイルも元のままです。\n");
+  EXPECT_EQ(r.Out, "out.bmpに保存しました。\npreview.bmpに保存しました。\nout.pngに保存しました。\n");
   for (const std::string& name : outputs) {
     EXPECT_EQ(ReadText(name), "old " + name);
     struct stat st {};
@@ -176,8 +179,10 @@ TEST_F(ComposeSaveTest, UnflushedFolderIsNamedInTheStatus) {
   const RunResult r = Run({"-o", "blind/out.bmp", "list.txt"}, as);
   ASSERT_NE(r.Exit, unprivileged::kCannotDrop) << "cannot drop to an unprivileged user";
   EXPECT_EQ(r.Exit, 0);
-  EXPECT_EQ(r.Out, "blind/out.bmpに保存しましたが、まだディスクに書き込まれていないかもしれません。\n");
-  EXPECT_EQ(r.Err, "");
+  // Standard output is written before the commit; what only the commit learns goes to
+  // standard error.
+  EXPECT_EQ(r.Out, "blind/out.bmpに保存しました。\n");
+  EXPECT_EQ(r.Err, "blind/out.bmpに保存しましたが、まだディスクに書き込まれていないかもしれません。\n");
   EXPECT_EQ(testbmp::ReadFile("blind/out.bmp").size(), 129078u);
 }
 

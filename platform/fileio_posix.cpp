@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Mirelu developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/fileio.h"
+#include "platform/fileio_os.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -258,6 +259,8 @@ TReadResult ReadAll(int fd, size_t SizeHint, size_t MaxBytes, TFileBytes& Bytes)
 
 }  // namespace
 
+int FlushFolder(const std::string& Folder) { return SyncFolder(Folder) ? 0 : errno; }
+
 TReadResult ReadFileBytes(const std::string& Path, size_t MaxBytes, TFileBytes& Bytes) {
   Bytes.clear();
   // Non-blocking, so that a FIFO does not wait for a writer; only a regular file is read.
@@ -286,10 +289,6 @@ void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 // ---------------------------------------------------------------- the safe save
 
-TSafeSave::TSafeSave(std::string Target) : FTarget(std::move(Target)) {}
-
-TSafeSave::~TSafeSave() { Discard(); }
-
 void TSafeSave::Discard() {
   if (FFd >= 0) close(FFd);
   FFd = -1;
@@ -300,20 +299,6 @@ void TSafeSave::Discard() {
   if (!FOldName.empty() && !FReplaced) unlink(FOldName.c_str());
   FOldName.clear();
   FInPlaceBytes = std::vector<uint8_t>();
-}
-
-bool TSafeSave::Fail(int Error) {
-  FResult = {TSaveStatus::Failed, Error != 0 ? Error : EIO};
-  FStage = TStage::Over;
-  Discard();
-  return false;
-}
-
-bool TSafeSave::Refuse(TSaveStatus Status) {
-  FResult = {Status, 0};
-  FStage = TStage::Over;
-  Discard();
-  return false;
 }
 
 // Opens the new file in FFolder: unnamed where the file system allows it (and the
@@ -467,78 +452,3 @@ bool TSafeSave::WriteInPlace() {
   return true;
 }
 
-void TSafeSave::Done(bool Flushed, int Error) {
-  FStage = TStage::Committed;
-  FResult = Flushed ? TSaveResult{TSaveStatus::Saved, 0} : TSaveResult{TSaveStatus::NotFlushed, Error};
-}
-
-bool TSafeSave::Commit() {
-  if (FStage != TStage::Written) return FStage == TStage::Fresh ? Fail(EINVAL) : false;
-  if (!Prepare() || !PutInPlace(false)) return false;
-  if (!FInPlace) {
-    const bool flushed = SyncFolder(FFolder);
-    Done(flushed, flushed ? 0 : errno);
-  }
-  return true;
-}
-
-TSaveResult SaveFileSafely(const std::string& Target, TByteParts Parts) {
-  TSafeSave save(Target);
-  if (save.Write(Parts)) save.Commit();
-  return save.Result();
-}
-
-TSafeSave& TSafeSaveSet::Add(const std::string& Target) {
-  FSaves.push_back(std::make_unique<TSafeSave>(Target));
-  return *FSaves.back();
-}
-
-bool TSafeSaveSet::Commit() {
-  FFailed = nullptr;
-  std::vector<TSafeSave*> renamed, inPlace;
-  for (const auto& save : FSaves) {
-    if (save->FStage != TSafeSave::TStage::Written) {
-      if (save->FStage == TSafeSave::TStage::Fresh) save->Fail(EINVAL);
-      return Fail(save.get(), renamed);
-    }
-    (save->FInPlace ? inPlace : renamed).push_back(save.get());
-  }
-  for (TSafeSave* save : renamed)
-    if (!save->Prepare()) return Fail(save, renamed);
-  // New files first: only a file that replaces one needs the old one kept to be put
-  // back, and the last rename needs it only when in-place writes follow it.
-  std::stable_partition(renamed.begin(), renamed.end(), [](const TSafeSave* save) { return !save->FExisted; });
-  for (size_t i = 0; i < renamed.size(); ++i)
-    if (!renamed[i]->PutInPlace(i + 1 < renamed.size() || !inPlace.empty())) return Fail(renamed[i], renamed);
-  for (TSafeSave* save : inPlace)
-    if (!save->PutInPlace(false)) return Fail(save, renamed);
-
-  // Every file is in place: the old ones go, and each folder is flushed once.
-  struct TFlush {
-    std::string Folder;
-    bool Flushed;
-    int Error;
-  };
-  std::vector<TFlush> flushes;
-  for (TSafeSave* save : renamed) save->DropOld();
-  for (TSafeSave* save : renamed) {
-    auto flush = std::find_if(flushes.begin(), flushes.end(), [&](const TFlush& f) { return f.Folder == save->FFolder; });
-    if (flush == flushes.end()) {
-      const bool flushed = SyncFolder(save->FFolder);
-      flush = flushes.insert(flushes.end(), {save->FFolder, flushed, flushed ? 0 : errno});
-    }
-    save->Done(flush->Flushed, flush->Error);
-  }
-  return true;
-}
-
-bool TSafeSaveSet::Fail(TSafeSave* Save, const std::vector<TSafeSave*>& Renamed) {
-  FFailed = Save;
-  // Last renamed first, so that two saves of one file give back the oldest.
-  for (auto save = Renamed.rbegin(); save != Renamed.rend(); ++save) (*save)->PutBack();
-  for (const auto& save : FSaves) {
-    if (save->FStage != TSafeSave::TStage::Committed) save->FStage = TSafeSave::TStage::Over;
-    save->Discard();
-  }
-  return false;
-}
