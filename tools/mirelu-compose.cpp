@@ -213,8 +213,12 @@ bool ParseOptions(int argc, char** argv, TOptions& Options, int& Exit) {
         Exit = std::cout ? kExitOk : kExitFailed;
         return false;
       case ':':
-        Exit = UsageError(std::string(argv[optind - 1]) + " の後に値がありません");
-        return false;
+        // Some getopt_long report a value given to a flag ("--rows=yes") here too.
+        if (const std::string given = argv[optind - 1]; given.rfind("--", 0) != 0 || given.find('=') == given.npos) {
+          Exit = UsageError(given + " の後に値がありません");
+          return false;
+        }
+        [[fallthrough]];
       default: {  // an unknown option, or a value given to one that takes none
         const bool shortOption = optopt > 0 && optopt < 128;
         Exit = UsageError("不明なオプションです: " +
