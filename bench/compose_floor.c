@@ -7,7 +7,9 @@
 // LIST holds "picture PATH" lines (PATH without quotes or settings; "#" lines and
 // blank lines are skipped); every picture is an uncompressed 320 x 400 8-bit BMP.
 // Each distinct file is read once, with one pass marking the indices it uses; every
-// row then takes one table-lookup pass into the composite at its palette offset
+// row then takes its colours at its palette offset, and the topmost row of each file
+// one table-lookup pass into the composite (every row of a file paints the same
+// pixels)
 // (a row that no longer fits is left out; the entries no row takes are the list's
 // last row, the free one, and come first); the composite is saved as the composer
 // saves: a new file beside OUT, flushed, renamed over OUT, the folder flushed.
@@ -31,6 +33,7 @@ struct Picture {
   uint8_t renumber[kEntries];
   uint32_t quads[kEntries];  // the used entries, compacted
   int count;
+  int top;  // the topmost row that names it
 };
 
 static struct Picture pictures[kMaxPictures];
@@ -74,6 +77,7 @@ static struct Picture* Load(const char* path) {
   if (pictureCount == kMaxPictures) Die("too many pictures");
   struct Picture* p = &pictures[pictureCount++];
   p->path = strdup(path);
+  p->top = -1;
   size_t size = 0;
   p->file = ReadAll(path, &size);
   const uint32_t offset = size >= kHeadSize ? Le32(p->file + 10) : 0;
@@ -129,7 +133,9 @@ int main(int argc, char** argv) {
   for (char* line = strtok(list, "\n"); line; line = strtok(NULL, "\n")) {
     if (strncmp(line, "picture ", 8) != 0) continue;
     if (rowCount == 4096) Die("too many rows");
-    rows[rowCount++] = Load(line + 8);
+    struct Picture* p = Load(line + 8);
+    if (p->top < 0) p->top = rowCount;
+    rows[rowCount++] = p;
   }
 
   // The free entries the rows leave are the list's last row, so they come first.
@@ -142,7 +148,7 @@ int main(int argc, char** argv) {
     if (total + p->count > kEntries) continue;
     uint8_t table[kEntries];
     for (int old = 0; old < kEntries; ++old) table[old] = (uint8_t)(total + p->renumber[old]);
-    LookupPass(p->pixels, pixels, table);
+    if (r == p->top) LookupPass(p->pixels, pixels, table);
     memcpy(composite + kHeadSize + 4 * total, p->quads, 4 * (size_t)p->count);
     total += p->count;
   }
