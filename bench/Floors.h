@@ -9,19 +9,63 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "picture/u256bmp.h"
 
-// dst[i] = table[src[i]] over the 128000 pixels, the loop unrolled as far as the
-// merge's own: the fastest plain form of the pass. Where GCC can prove that src and
-// dst do not overlap (restrict, or inlined beside their allocations) it gathers the
-// bytes into words through the stack, which is slower; so the pass is never inlined.
+// dst[i] = table[src[i]] over the 128000 pixels, eight at a time: one 64-bit load of
+// eight indices, eight table reads, one 64-bit store. Written this plainly it is the
+// fastest form at -O2 and -O3 alike (a byte loop is vectorised into gathers at -O3,
+// which is slower), and it is never inlined, so that no caller's context changes it.
 [[gnu::noinline]] inline void LookupPass(const uint8_t* src, uint8_t* dst, const std::array<uint8_t, 256>& table) {
-  const std::array<uint8_t, 256> local = table;
+  static_assert(kPixelCount % 8 == 0, "whole words");
+  for (int i = 0; i < kPixelCount; i += 8) {
+    uint64_t in;
+    std::memcpy(&in, src + i, 8);
+    uint64_t out = 0;
 #pragma GCC unroll 8
-  for (int i = 0; i < kPixelCount; ++i) dst[i] = local[src[i]];
+    for (int b = 0; b < 64; b += 8) out |= uint64_t{table[(in >> b) & 0xFF]} << b;
+    std::memcpy(dst + i, &out, 8);
+  }
+}
+
+// The same pass for a layer with a transparent index: where src[i] is Transparent,
+// dst[i] keeps what it holds. Eight pixels at a time as above, each one a select.
+[[gnu::noinline]] inline void LookupPassKeeping(const uint8_t* src, uint8_t* dst, const std::array<uint8_t, 256>& table,
+                                                uint8_t Transparent) {
+  for (int i = 0; i < kPixelCount; i += 8) {
+    uint64_t in, old;
+    std::memcpy(&in, src + i, 8);
+    std::memcpy(&old, dst + i, 8);
+    uint64_t out = 0;
+#pragma GCC unroll 8
+    for (int b = 0; b < 64; b += 8) {
+      const uint8_t s = static_cast<uint8_t>(in >> b);
+      const uint64_t value = s == Transparent ? (old >> b) & 0xFF : table[s];
+      out |= value << b;
+    }
+    std::memcpy(dst + i, &out, 8);
+  }
+}
+
+// One frame of a 320 x 400 picture: every other byte of every other row, 160 x 200
+// bytes, as a plain loop. It is compiled at -O3 in every build type: only the
+// vectoriser makes such a loop the least work, and -O2 leaves it a byte at a time.
+[[gnu::noinline, gnu::optimize("O3")]] inline void EveryOtherByte(const uint8_t* picture, uint8_t* frame) {
+  for (int fy = 0; fy < kBmpHeight / 2; ++fy) {
+    const uint8_t* row = picture + (2 * fy) * kBmpWidth;
+    uint8_t* out = frame + fy * (kBmpWidth / 2);
+    for (int fx = 0; fx < kBmpWidth / 2; ++fx) out[fx] = row[2 * fx];
+  }
+}
+
+// A palette of 256 entries rotated by Shift (0 to 255) into Dst: two copies, 1 KB in
+// all.
+[[gnu::noinline]] inline void RotatePalette(const uint32_t* src, uint32_t* dst, int Shift) {
+  std::memcpy(dst + Shift, src, sizeof(uint32_t) * static_cast<size_t>(kPaletteEntries - Shift));
+  std::memcpy(dst, src + kPaletteEntries - Shift, sizeof(uint32_t) * static_cast<size_t>(Shift));
 }
 
 // The least a save that survives a crash must do: write the bytes to a new file

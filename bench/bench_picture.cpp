@@ -6,7 +6,8 @@
 //   LoadFloor: read the file once, one pass marking the indices in use, one
 //              table-lookup pass renumbering them (a compaction cannot do less);
 //   Synthesis: merge a 256-colour layer with a transparent index, mask 15;
-//   SynthesisFloor: one table-lookup pass dst[i] = table[src[i]];
+//   SynthesisFloor: one table-lookup pass dst[i] = table[src[i]] that leaves dst[i]
+//              where src[i] is the transparent index;
 //   Save:      SaveToFile over an existing file;
 //   SaveFloor: write 129078 bytes to a new file beside the target, flush it, rename it
 //              over the target and flush the folder.
@@ -97,6 +98,8 @@ void BM_LoadFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadFloor);
 
+constexpr uint8_t kBenchTransparent = 100;
+
 void BM_Synthesis(benchmark::State& state) {
   auto composite = std::make_unique<T256BmpObject>("");
   auto layer = std::make_unique<T256BmpObject>("");
@@ -104,7 +107,7 @@ void BM_Synthesis(benchmark::State& state) {
   std::copy(pixels.begin(), pixels.end(), layer->Pixels.begin());
   for (int n = 0; n < kPaletteEntries; ++n) layer->Colors[n] = static_cast<uint32_t>(n * 0x010101);
   layer->NumColors = 256;
-  layer->Transparent = 100;
+  layer->Transparent = kBenchTransparent;
   layer->ShowMask = kMaskAll;
   layer->ColorOffset = 1;
   for (auto _ : state) {
@@ -121,7 +124,7 @@ void BM_SynthesisFloor(benchmark::State& state) {
   std::vector<uint8_t> dst(kPixelCount);
   const auto table = ShuffledTable();
   for (auto _ : state) {
-    LookupPass(src.data(), dst.data(), table);
+    LookupPassKeeping(src.data(), dst.data(), table, kBenchTransparent);
     benchmark::DoNotOptimize(dst.data());
     benchmark::ClobberMemory();
   }

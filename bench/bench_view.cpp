@@ -5,11 +5,11 @@
 //                            and row texts, as the window does after every command;
 //   its floor:               the composition's least work, 16 table-lookup passes;
 //   Frame:                   one 160 x 200 frame taken out of the composite;
+//   its floor:               every other byte of every other row, a plain loop;
 //   CycleStep:               the palette with the whole block of 256 entries rotated;
-//   their floor:             copying 64000 bytes, the picture rows a frame reads.
+//   its floor:               the 1 KB palette rotated by two copies.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -19,17 +19,6 @@
 #include "picture/Animation.h"
 
 namespace {
-
-constexpr size_t kCopyFloorBytes = kBmpWidth * kFrameHeight;  // 64000
-
-void CopyFloor(benchmark::State& state) {
-  std::vector<uint8_t> src(kCopyFloorBytes, 0x5A), dst(kCopyFloorBytes);
-  for (auto _ : state) {
-    std::memcpy(dst.data(), src.data(), src.size());
-    benchmark::DoNotOptimize(dst.data());
-    benchmark::ClobberMemory();
-  }
-}
 
 void BM_RecomposeView16Pictures(benchmark::State& state) {
   TBenchList& bench = BenchList();
@@ -58,7 +47,15 @@ void BM_Frame(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame);
 
-void BM_FrameFloor(benchmark::State& state) { CopyFloor(state); }
+void BM_FrameFloor(benchmark::State& state) {
+  std::vector<uint8_t> picture(kPixelCount, 0x5A);
+  TFrame frame;
+  for (auto _ : state) {
+    EveryOtherByte(picture.data(), frame.data());
+    benchmark::DoNotOptimize(frame.data());
+    benchmark::ClobberMemory();
+  }
+}
 BENCHMARK(BM_FrameFloor);
 
 void BM_CycleStep(benchmark::State& state) {
@@ -72,7 +69,18 @@ void BM_CycleStep(benchmark::State& state) {
 }
 BENCHMARK(BM_CycleStep);
 
-void BM_CycleStepFloor(benchmark::State& state) { CopyFloor(state); }
+void BM_CycleStepFloor(benchmark::State& state) {
+  const TPaletteView view = ComposeView(*BenchList().Memory.List);
+  int64_t step = 0;
+  int64_t entries = kPaletteEntries;
+  benchmark::DoNotOptimize(entries);  // the block's size is the user's, not known here
+  for (auto _ : state) {
+    TPalette cycled;
+    RotatePalette(view.Composite->Colors.data(), cycled.data(), static_cast<int>(++step % entries));
+    benchmark::DoNotOptimize(cycled.data());
+    benchmark::ClobberMemory();
+  }
+}
 BENCHMARK(BM_CycleStepFloor);
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "items/SharedPictures.h"
 #include "platform/fileio.h"
 #include "platform/strtoint.h"
 
@@ -23,6 +24,7 @@ TListFileResult Failed(std::string Status) {
 
 TListItems MakeListItems(const std::vector<TListRow>& Rows, const std::string& Folder, TItemEditor* Editor) {
   TListItems made;
+  TSharedPictures pictures;
   for (const TListRow& row : Rows) {
     switch (row.Kind) {
       case TListRow::TKind::Free:
@@ -36,14 +38,13 @@ TListItems MakeListItems(const std::vector<TListRow>& Rows, const std::string& F
       }
       case TListRow::TKind::Picture: {
         const std::string path = PathFromList(row.Path, Folder);
-        auto picture = std::make_unique<TBmpItemObject>(path, Editor);
+        // What the dialog stores on OK; the colour count box is read-only, so a
+        // picture's count stays as loaded.
+        auto picture = pictures.Row(path, row.Picture, Editor);
         if (!picture->IsValid()) {
           made.Failures.push_back({row.Line, path, picture->Message});
           break;
         }
-        // What the dialog stores on OK; the colour count box is read-only, so a
-        // picture's count stays as loaded.
-        picture->Bmp->Settings() = row.Picture;
         made.Items.push_back(std::move(picture));
         break;
       }

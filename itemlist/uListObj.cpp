@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "itemlist/uListObj.h"
 
+#include <unordered_map>
 #include <utility>
 
 #include "platform/strtoint.h"
@@ -223,11 +224,38 @@ std::unique_ptr<T256BmpObject> TItemListObject::Compose(TPaletteLayout& Layout) 
     Layout.Claim(i);
   }
 
+  // Every merge of a picture that rows share paints the same pixels, so only the
+  // last of them that fits (the topmost) needs to paint; the others take their
+  // colours and entries alone. Which one that is follows from the counts.
+  std::unordered_map<const T256BmpObject*, int> lastPainter;
+  int32_t taken = 0;
+  for (int i = last; i >= 0; --i) {
+    TItemBaseObject* item = Layout.Rows[static_cast<size_t>(i)].Item;
+    if (auto* picture = dynamic_cast<TBmpItemObject*>(item)) {
+      const int32_t need = picture->GetNumColors();
+      if (!LayerFits(taken, need)) continue;
+      taken = WrapAdd(taken, need);
+      if (picture->Bmp.use_count() > 1) lastPainter[picture->Bmp.get()] = i;
+    } else if (auto* gap = dynamic_cast<TOfsItemObject*>(item)) {
+      taken = WrapAdd(taken, gap->NumColors);
+    }
+  }
+  std::unordered_map<const T256BmpObject*, TPaintedIndices> painted;
+
   auto composite = std::make_unique<T256BmpObject>("");
   for (int i = last; i >= 0; --i) {
     TRowLayout& row = Layout.Rows[static_cast<size_t>(i)];
     if (auto* picture = dynamic_cast<TBmpItemObject*>(row.Item)) {
-      row.Refused = !composite->Synthesis(*picture->Bmp);
+      picture->SetColorOffset(row.Offset);  // rows may share a picture, each with its offset
+      const T256BmpObject& layer = *picture->Bmp;
+      const auto painter = lastPainter.find(&layer);
+      if (painter == lastPainter.end() || painter->second == i) {
+        row.Refused = !composite->Synthesis(layer);
+      } else {
+        auto known = painted.find(&layer);
+        if (known == painted.end()) known = painted.emplace(&layer, PaintedIndices(layer)).first;
+        row.Refused = !composite->SynthesisColors(layer, known->second);
+      }
       composite->Loaded = true;  // a picture went in, whether it fitted or not
     } else if (auto* gap = dynamic_cast<TOfsItemObject*>(row.Item)) {
       composite->AddColors(gap->NumColors);

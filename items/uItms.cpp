@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string_view>
+#include <utility>
 
 #include "platform/sjis.h"
 
@@ -64,12 +65,26 @@ int32_t TItemBaseObject::GetNumColors() { return 0; }
 void TItemBaseObject::SetColorOffset(int32_t) {}
 
 TBmpItemObject::TBmpItemObject(const std::string& FileName, TItemEditor* Editor)
-    : TItemBaseObject(Editor), Bmp(std::make_unique<T256BmpObject>(FileName)) {
+    : TItemBaseObject(Editor), Bmp(std::make_shared<T256BmpObject>(FileName)), FFileName(FileName) {
   Message = Bmp->Message;
 }
 
+TBmpItemObject::TBmpItemObject(std::shared_ptr<T256BmpObject> Loaded, const std::string& FileName,
+                               TItemEditor* Editor)
+    : TItemBaseObject(Editor), Bmp(std::move(Loaded)), FFileName(FileName) {
+  Message = Bmp->Message;
+}
+
+T256BmpObject& TBmpItemObject::OwnBmp() {
+  if (Bmp.use_count() > 1 || Bmp->FileName != FFileName) {
+    Bmp = std::make_shared<T256BmpObject>(*Bmp);
+    Bmp->FileName = FFileName;
+  }
+  return *Bmp;
+}
+
 std::string TBmpItemObject::GetText() {
-  std::string row = NameColumn(Bmp->FileName);
+  std::string row = NameColumn(FFileName);
   row += NumberColumn(kColorCaption, GetNumColors(), 5, kColorColumn);
   row += NumberColumn(kTransparentCaption, Bmp->Transparent, 5, kTransparentColumn);
   row += kMaskCaption;
@@ -80,7 +95,7 @@ std::string TBmpItemObject::GetText() {
 }
 
 void TBmpItemObject::Edit() {
-  if (Editor) Editor->EditPicture(*Bmp);
+  if (Editor) Editor->EditPicture(OwnBmp());
 }
 
 bool TBmpItemObject::IsValid() { return Bmp->Loaded; }
@@ -91,7 +106,7 @@ int32_t TBmpItemObject::GetNumColors() { return LayerEntryCount(Bmp->NumColors, 
 
 void TBmpItemObject::SetColorOffset(int32_t Offset) { Bmp->ColorOffset = Offset; }
 
-std::string TBmpItemObject::GetFileName() const { return Bmp->FileName; }
+std::string TBmpItemObject::GetFileName() const { return FFileName; }
 
 std::string TOfsItemObject::GetText() {
   std::string row = NumberColumn(kGapCaption, NumColors, 8, kGapColumn);

@@ -55,6 +55,10 @@ class TBmpItemObject : public TItemBaseObject {
  public:
   // Loads, checks and compacts FileName; IsValid tells whether that worked.
   explicit TBmpItemObject(const std::string& FileName, TItemEditor* Editor = nullptr);
+  // A row of a picture already loaded, named FileName (which may spell the loaded
+  // file another way): it shares Loaded, whose settings it takes, until its own
+  // settings change.
+  TBmpItemObject(std::shared_ptr<T256BmpObject> Loaded, const std::string& FileName, TItemEditor* Editor = nullptr);
 
   std::string GetText() override;
   void Edit() override;
@@ -65,7 +69,16 @@ class TBmpItemObject : public TItemBaseObject {
 
   std::string GetFileName() const;
 
-  const std::unique_ptr<T256BmpObject> Bmp;  // owned, never replaced
+  // The picture with this row's settings, which rows of the same file and the same
+  // settings share: read it through Bmp, change it only through OwnBmp. Its
+  // ColorOffset is the merge's, set by SetColorOffset before each row is merged.
+  std::shared_ptr<T256BmpObject> Bmp;
+  // The picture for a change of this row's settings: a copy of its own first when
+  // another row shares it.
+  T256BmpObject& OwnBmp();
+
+ private:
+  std::string FFileName;  // as this row names it
 };
 
 // The gap item; its settings (NumColors, Anim) come from TGapSettings.

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "picture/Animation.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #if defined(__SSE2__)
@@ -84,10 +85,16 @@ std::optional<std::vector<int32_t>> ParseFrameOrder(std::string_view Text) {
 
 TPalette CyclePalette(const TPalette& Colors, int32_t Count, int64_t Step) {
   const int32_t n = CycledEntryCount(Count);
-  if (n == 0) return Colors;
   const int first = kPaletteEntries - n;
-  const auto shift = static_cast<int>(((Step % n) + n) % n);
-  TPalette cycled = Colors;
-  for (int k = 0; k < n; ++k) cycled[first + (k + shift) % n] = Colors[first + k];
+  const int rest = n == 0 ? 0 : static_cast<int>(Step % n);  // -(n - 1) to n - 1
+  const int shift = rest < 0 ? rest + n : rest;
+  // Entry first + k moves to first + (k + shift) mod n: the block's lower n - shift
+  // entries move up by shift, its upper shift entries wrap round to its start. One
+  // named result, built in place.
+  TPalette cycled;
+  const auto from = Colors.begin();
+  std::copy(from, from + first, cycled.begin());
+  std::copy(from + first, from + (kPaletteEntries - shift), cycled.begin() + first + shift);
+  std::copy(from + (kPaletteEntries - shift), Colors.end(), cycled.begin() + first);
   return cycled;
 }

@@ -10,8 +10,10 @@
 //   upward (closing the hole the transparent index leaves), modulo 256, and
 //   Pixels[p] := new, Colors[new] := Layer.Colors[old].
 // SynthesisPerPixel says exactly that; Synthesis does the same eight pixels at a time.
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <vector>
 
 #include "picture/u256bmp.h"
 #include "platform/wrap.h"
@@ -24,9 +26,7 @@ const char* const kSynthesisDone = "合成終了";
 
 // The capacity test: the layer's entries must fit beside those already taken.
 // Counted in 64 bits so that a huge count cannot wrap round and pass.
-bool HasRoomFor(const T256BmpObject& Composite, int32_t Need) {
-  return static_cast<int64_t>(Need) + Composite.NumColors <= kPaletteEntries;
-}
+bool HasRoomFor(const T256BmpObject& Composite, int32_t Need) { return LayerFits(Composite.NumColors, Need); }
 
 // Below the limit an index goes to offset + index; from it upward to one less.
 int64_t IndexLimit(const T256BmpObject& Layer) {
@@ -135,6 +135,29 @@ inline void MergeRow(const uint8_t* src, uint8_t* dst, const TRowPlan& plan, con
 
 }  // namespace
 
+namespace {
+
+// Paints Layer's pixels into Pixels, marking in Painted (512 entries, the upper half
+// a dummy) the indices painted.
+void MergePixels(const T256BmpObject& Layer, const TIndexTable& NewIndex, uint8_t* Pixels, uint8_t* Painted) {
+  const TTransparentBytes transparent(Layer.Transparent);
+  for (int j = 0; j < kBmpHeight; ++j) {
+    const TRowPlan plan(Layer.ShowMask, j);
+    if (plan.PaintsNothing()) continue;
+    MergeRow(Layer.Pixels.data() + j * kBmpWidth, Pixels + j * kBmpWidth, plan, transparent, NewIndex, Painted);
+  }
+}
+
+// Within one layer no two painted indices share a new index, so the colours can be
+// taken over once per index instead of once per pixel.
+void TakeColors(T256BmpObject& Composite, const T256BmpObject& Layer, const TIndexTable& NewIndex,
+                const uint8_t* Painted) {
+  for (int old = 0; old < kPaletteEntries; ++old)
+    if (Painted[old] && old != Layer.Transparent) Composite.Colors[NewIndex[old]] = Layer.Colors[old];
+}
+
+}  // namespace
+
 bool T256BmpObject::Synthesis(const T256BmpObject& Layer) {
   Message = kSynthesisError;
   const int32_t need = LayerEntryCount(Layer.NumColors, Layer.Transparent);
@@ -142,23 +165,35 @@ bool T256BmpObject::Synthesis(const T256BmpObject& Layer) {
     Message += kNoRoom;
     return false;
   }
-
   const TIndexTable newIndex = NewIndexTable(Layer);
-  const TTransparentBytes transparent(Layer.Transparent);
   uint8_t painted[2 * kPaletteEntries] = {};
-  for (int j = 0; j < kBmpHeight; ++j) {
-    const TRowPlan plan(Layer.ShowMask, j);
-    if (plan.PaintsNothing()) continue;
-    MergeRow(Layer.Pixels.data() + j * kBmpWidth, Pixels.data() + j * kBmpWidth, plan, transparent, newIndex, painted);
-  }
-  // Within one layer no two painted indices share a new index, so the colours can
-  // be taken over once per index instead of once per pixel.
-  for (int old = 0; old < kPaletteEntries; ++old)
-    if (painted[old] && old != Layer.Transparent) Colors[newIndex[old]] = Layer.Colors[old];
-
+  MergePixels(Layer, newIndex, Pixels.data(), painted);
+  TakeColors(*this, Layer, newIndex, painted);
   NumColors = WrapAdd(NumColors, need);
   Message = kSynthesisDone;
   return true;
+}
+
+bool T256BmpObject::SynthesisColors(const T256BmpObject& Layer, const TPaintedIndices& Painted) {
+  Message = kSynthesisError;
+  const int32_t need = LayerEntryCount(Layer.NumColors, Layer.Transparent);
+  if (!HasRoomFor(*this, need)) {
+    Message += kNoRoom;
+    return false;
+  }
+  TakeColors(*this, Layer, NewIndexTable(Layer), Painted.data());
+  NumColors = WrapAdd(NumColors, need);
+  Message = kSynthesisDone;
+  return true;
+}
+
+TPaintedIndices PaintedIndices(const T256BmpObject& Layer) {
+  std::vector<uint8_t> scratch(kPixelCount);
+  uint8_t painted[2 * kPaletteEntries] = {};
+  MergePixels(Layer, NewIndexTable(Layer), scratch.data(), painted);
+  TPaintedIndices result;
+  std::copy(painted, painted + kPaletteEntries, result.begin());
+  return result;
 }
 
 bool SynthesisPerPixel(T256BmpObject& Composite, const T256BmpObject& Layer) {

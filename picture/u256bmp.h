@@ -85,6 +85,14 @@ bool IsBmpName(const std::string& Name);
 // transparent index, when set, takes none.
 int32_t LayerEntryCount(int32_t NumColors, int32_t Transparent);
 
+// Whether a layer that takes Need entries fits into a composite whose count is
+// Taken; counted in 64 bits, so that a huge count cannot wrap round and pass.
+constexpr bool LayerFits(int32_t Taken, int32_t Need) { return static_cast<int64_t>(Need) + Taken <= kPaletteEntries; }
+
+// Which of a layer's indices a merge paints (1) or not (0): those its pixels use
+// under its mask, the transparent index left out.
+using TPaintedIndices = std::array<uint8_t, kPaletteEntries>;
+
 // ---------------------------------------------------------------- outcomes
 
 // What a load came to; the status text is derived from it (LoadResultText).
@@ -175,6 +183,9 @@ class T256BmpObject : public TPictureSettings {
   void AddColors(int32_t Count);
   // Merges Layer into this composite at Layer.ColorOffset.
   bool Synthesis(const T256BmpObject& Layer);
+  // The merge of a layer whose pixels a later merge of the same layer paints over:
+  // everything Synthesis does but the pixels. Painted is PaintedIndices(Layer).
+  bool SynthesisColors(const T256BmpObject& Layer, const TPaintedIndices& Painted);
 
   std::string FileName;                              // UTF-8 path; empty in a composite
   TBitmapFileHeader FileHeader;
@@ -192,6 +203,8 @@ class T256BmpObject : public TPictureSettings {
 // The merge rule written plainly, one pixel at a time: what Synthesis must do. The
 // tests and the fuzz target compare Synthesis against it on random layers.
 bool SynthesisPerPixel(T256BmpObject& Composite, const T256BmpObject& Layer);
+
+TPaintedIndices PaintedIndices(const T256BmpObject& Layer);
 
 // Palette entry in file order (blue, green, red, reserved) <-> colour value
 // (red, green, blue, 0): bytes 0 and 2 swap, byte 3 is cleared.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -509,3 +510,88 @@ TEST_F(ListFileTest, BuildListChangesNothingWhenAPictureFails) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- rows that share a picture
+
+// Rows of one file share its picture, and the composite is the one that rows each
+// with a file of its own give: lists in which a picture comes back with its own
+// settings, between gaps, past a full palette (where a lower row fits and an upper
+// one does not), and with the free row among them.
+struct SharedCase {
+  const char* Label;
+  const char* Rows;  // "a"/"b" name the two pictures; the rest is the list file's
+};
+
+class SharedPictures : public ListTest, public ::testing::WithParamInterface<SharedCase> {
+ protected:
+  // The list file of Case's rows, each picture named as Name gives it.
+  static std::string ListText(const std::string& Rows, const std::function<std::string(char, int)>& Name) {
+    std::string text;
+    int row = 0;
+    for (size_t start = 0; start < Rows.size();) {
+      size_t end = Rows.find(';', start);
+      if (end == std::string::npos) end = Rows.size();
+      std::string line = Rows.substr(start, end - start);
+      if (line.size() >= 1 && (line[0] == 'a' || line[0] == 'b') && (line.size() == 1 || line[1] == ' '))
+        line = "picture " + Name(line[0], row) + line.substr(1);
+      text += line + "\n";
+      ++row;
+      start = end + 1;
+    }
+    return text;
+  }
+
+  std::vector<uint8_t> ComposedFile(const std::string& ListName) {
+    EXPECT_TRUE(OpenListFile(*List, ListName).Done) << ListName;
+    std::unique_ptr<T256BmpObject> composite = List->Compose();
+    const auto head = composite->PrepareFileHead();
+    std::vector<uint8_t> bytes(head.begin(), head.end());
+    bytes.insert(bytes.end(), composite->Pixels.begin(), composite->Pixels.end());
+    return bytes;
+  }
+};
+
+TEST_P(SharedPictures, ComposeAsRowsOfTheirOwn) {
+  WritePicture("a.bmp", [](int p) { return static_cast<uint8_t>((p / 3) % 40); }, 1);
+  WritePicture("b.bmp", [](int p) { return static_cast<uint8_t>(p % 7 == 0 ? 5 : p % 90); }, 2);
+  const std::string rows = GetParam().Rows;
+  WriteText("shared.txt", ListText(rows, [](char Picture, int) { return std::string(1, Picture) + ".bmp"; }));
+  // Every row of its own: a copy of the file under a name of its row.
+  WriteText("own.txt", ListText(rows, [](char Picture, int Row) {
+              const std::string name = std::string(1, Picture) + std::to_string(Row) + ".bmp";
+              std::filesystem::copy_file(std::string(1, Picture) + ".bmp", name);
+              return name;
+            }));
+  const std::vector<uint8_t> own = ComposedFile("own.txt");
+  const std::vector<uint8_t> shared = ComposedFile("shared.txt");
+  EXPECT_TRUE(shared == own);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, SharedPictures,
+    ::testing::Values(SharedCase{"OneRowAfterAnother", "a;a;a"},
+                      SharedCase{"OtherPicturesBetween", "a;b mask=6;a;b;a"},
+                      SharedCase{"OwnSettings", "a transparent=3;a mask=9 anim;a;a transparent=3;gap 4 anim;a mask=9 anim"},
+                      SharedCase{"PastAFullPalette", "free;a;b;a;b;a;b;a"},
+                      SharedCase{"UpperRowDoesNotFit", "gap -150;a;gap 250;a"},
+                      SharedCase{"FreeRowBetween", "a mask=3;free;a mask=3;b transparent=0"}),
+    [](const auto& info) { return std::string(info.param.Label); });
+
+TEST_F(ListTest, RowsOfOneFileShareItUntilOneChangesItsSettings) {
+  WriteColors("a.bmp", 10);
+  std::filesystem::create_directory("sub");
+  WriteText("list.txt", "picture a.bmp\npicture sub/../a.bmp\npicture a.bmp mask=5\npicture a.bmp\n");
+  ASSERT_TRUE(OpenListFile(*List, "list.txt").Done);
+  auto row = [&](int Index) { return dynamic_cast<TBmpItemObject*>(Box.Object(Index)); };
+  EXPECT_EQ(row(0)->Bmp, row(1)->Bmp);
+  EXPECT_EQ(row(0)->Bmp, row(3)->Bmp);
+  EXPECT_NE(row(0)->Bmp, row(2)->Bmp);
+  EXPECT_EQ(row(2)->Bmp->ShowMask, 5);
+  EXPECT_EQ(row(1)->GetFileName(), "sub/../a.bmp");  // each row keeps its own name
+
+  row(1)->OwnBmp().Transparent = 4;
+  EXPECT_EQ(row(1)->Bmp->FileName, "sub/../a.bmp");
+  EXPECT_EQ(row(1)->Bmp->Transparent, 4);
+  EXPECT_EQ(row(0)->Bmp->Transparent, kNoTransparent);
+  EXPECT_EQ(row(3)->Bmp->Transparent, kNoTransparent);
+}

@@ -1,0 +1,170 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The least work of `mirelu-compose -o OUT LIST` as a whole process, in plain C, for
+// the whole-process benchmark (scripts/bench-compose.sh) to time beside the composer:
+//   compose-floor OUT LIST
+// LIST holds "picture PATH" lines (PATH without quotes or settings; "#" lines and
+// blank lines are skipped); every picture is an uncompressed 320 x 400 8-bit BMP.
+// Each distinct file is read once, with one pass marking the indices it uses; every
+// row then takes its colours at its palette offset, and the topmost row of each file
+// one table-lookup pass into the composite (every row of a file paints the same
+// pixels)
+// (a row that no longer fits is left out; the entries no row takes are the list's
+// last row, the free one, and come first); the composite is saved as the composer
+// saves: a new file beside OUT, flushed, renamed over OUT, the folder flushed.
+// No checks beyond what keeps the program from reading out of bounds.
+#include <fcntl.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+enum { kWidth = 320, kHeight = 400, kPixels = kWidth * kHeight, kEntries = 256 };
+enum { kHeadSize = 14 + 40, kPixelOffset = kHeadSize + 4 * kEntries, kFileSize = kPixelOffset + kPixels };
+enum { kMaxPictures = 1024 };
+
+struct Picture {
+  char* path;
+  uint8_t* file;         // the whole file
+  const uint8_t* pixels;  // inside file
+  uint8_t renumber[kEntries];
+  uint32_t quads[kEntries];  // the used entries, compacted
+  int count;
+  int top;  // the topmost row that names it
+};
+
+static struct Picture pictures[kMaxPictures];
+static int pictureCount;
+static uint8_t composite[kFileSize];
+
+static void Die(const char* what) {
+  perror(what);
+  exit(1);
+}
+
+static uint8_t* ReadAll(const char* path, size_t* size) {
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  struct stat st;
+  if (fd < 0 || fstat(fd, &st) != 0) Die(path);
+  uint8_t* bytes = malloc((size_t)st.st_size + 1);
+  if (!bytes) Die("malloc");
+  size_t done = 0;
+  while (done < (size_t)st.st_size) {
+    const ssize_t n = read(fd, bytes + done, (size_t)st.st_size - done);
+    if (n <= 0) Die(path);
+    done += (size_t)n;
+  }
+  close(fd);
+  *size = done;
+  return bytes;
+}
+
+static uint32_t Le32(const uint8_t* p) { return p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24; }
+
+static void Put32(uint8_t* p, uint32_t v) {
+  p[0] = (uint8_t)v;
+  p[1] = (uint8_t)(v >> 8);
+  p[2] = (uint8_t)(v >> 16);
+  p[3] = (uint8_t)(v >> 24);
+}
+
+static struct Picture* Load(const char* path) {
+  for (int i = 0; i < pictureCount; ++i)
+    if (strcmp(pictures[i].path, path) == 0) return &pictures[i];
+  if (pictureCount == kMaxPictures) Die("too many pictures");
+  struct Picture* p = &pictures[pictureCount++];
+  p->path = strdup(path);
+  p->top = -1;
+  size_t size = 0;
+  p->file = ReadAll(path, &size);
+  const uint32_t offset = size >= kHeadSize ? Le32(p->file + 10) : 0;
+  if (size < kPixelOffset || offset > size || size - offset < kPixels) Die(path);
+  p->pixels = p->file + offset;
+  uint8_t used[kEntries] = {0};
+  for (int i = 0; i < kPixels; ++i) used[p->pixels[i]] = 1;
+  for (int old = 0; old < kEntries; ++old) {
+    p->renumber[old] = (uint8_t)p->count;
+    if (used[old]) p->quads[p->count++] = Le32(p->file + kHeadSize + 4 * old);
+  }
+  return p;
+}
+
+// dst[i] = table[src[i]], eight pixels a word.
+static void LookupPass(const uint8_t* src, uint8_t* dst, const uint8_t* table) {
+  for (int i = 0; i < kPixels; i += 8) {
+    uint64_t in, out = 0;
+    memcpy(&in, src + i, 8);
+    for (int b = 0; b < 64; b += 8) out |= (uint64_t)table[(in >> b) & 0xFF] << b;
+    memcpy(dst + i, &out, 8);
+  }
+}
+
+static void Save(const char* target) {
+  char temp[4096], folder[4096];
+  snprintf(temp, sizeof temp, "%s.floor-tmp", target);
+  snprintf(folder, sizeof folder, "%s", target);
+  char* slash = strrchr(folder, '/');
+  if (slash)
+    slash[1] = '\0';
+  else
+    strcpy(folder, ".");
+  const int fd = open(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0 || write(fd, composite, kFileSize) != kFileSize || fsync(fd) != 0 || close(fd) != 0) Die(temp);
+  if (rename(temp, target) != 0) Die(target);
+  const int dir = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0 || fsync(dir) != 0 || close(dir) != 0) Die(folder);
+}
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    fprintf(stderr, "usage: compose-floor OUT LIST\n");
+    return 2;
+  }
+  size_t size = 0;
+  char* list = (char*)ReadAll(argv[2], &size);
+  list[size] = '\0';
+
+  // The rows, top first; the bottom row paints first.
+  struct Picture* rows[4096];
+  int rowCount = 0;
+  for (char* line = strtok(list, "\n"); line; line = strtok(NULL, "\n")) {
+    if (strncmp(line, "picture ", 8) != 0) continue;
+    if (rowCount == 4096) Die("too many rows");
+    struct Picture* p = Load(line + 8);
+    if (p->top < 0) p->top = rowCount;
+    rows[rowCount++] = p;
+  }
+
+  // The free entries the rows leave are the list's last row, so they come first.
+  int total = 0;
+  for (int r = 0; r < rowCount; ++r) total += rows[r]->count;
+  total = total < kEntries ? kEntries - total : 0;
+  uint8_t* pixels = composite + kPixelOffset;
+  for (int r = rowCount - 1; r >= 0; --r) {
+    const struct Picture* p = rows[r];
+    if (total + p->count > kEntries) continue;
+    uint8_t table[kEntries];
+    for (int old = 0; old < kEntries; ++old) table[old] = (uint8_t)(total + p->renumber[old]);
+    if (r == p->top) LookupPass(p->pixels, pixels, table);
+    memcpy(composite + kHeadSize + 4 * total, p->quads, 4 * (size_t)p->count);
+    total += p->count;
+  }
+
+  composite[0] = 'B';
+  composite[1] = 'M';
+  Put32(composite + 2, kFileSize);
+  Put32(composite + 10, kPixelOffset);
+  Put32(composite + 14, 40);
+  Put32(composite + 18, kWidth);
+  Put32(composite + 22, kHeight);
+  composite[26] = 1;
+  composite[28] = 8;
+  Put32(composite + 34, kPixels);
+  Put32(composite + 46, kEntries);
+  Put32(composite + 50, kEntries);
+  Save(argv[1]);
+  return 0;
+}

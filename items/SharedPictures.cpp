@@ -1,0 +1,52 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "items/SharedPictures.h"
+
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "platform/fileid.h"
+
+namespace {
+
+using TFileKey = std::tuple<uint64_t, uint64_t, uintmax_t, int64_t>;
+
+// Which file, in which state, FileName names; nothing when that cannot be told.
+std::optional<TFileKey> FileKey(const std::string& FileName) {
+  const std::optional<TFileIdentity> identity = FileIdentity(FileName);
+  if (!identity || !identity->Name.empty()) return std::nullopt;  // no such file
+  std::error_code error;
+  const std::filesystem::path path(reinterpret_cast<const char8_t*>(FileName.c_str()));
+  const uintmax_t size = std::filesystem::file_size(path, error);
+  if (error) return std::nullopt;
+  const auto written = std::filesystem::last_write_time(path, error);
+  if (error) return std::nullopt;
+  return TFileKey{identity->Device, identity->Inode, size, written.time_since_epoch().count()};
+}
+
+}  // namespace
+
+std::unique_ptr<TBmpItemObject> TSharedPictures::Row(const std::string& FileName, const TPictureSettings& Settings,
+                                                     TItemEditor* Editor) {
+  const std::optional<TFileKey> file = FileKey(FileName);
+  if (file) {
+    const TKey key{*file, Settings.Transparent, Settings.ShowMask, Settings.Anim};
+    auto same = FPictures.find(key);
+    if (same != FPictures.end()) return std::make_unique<TBmpItemObject>(same->second, FileName, Editor);
+    // The same file with other settings: a copy, not a second read.
+    auto other = FPictures.lower_bound(TKey{*file, INT32_MIN, INT32_MIN, false});
+    if (other != FPictures.end() && std::get<0>(other->first) == *file) {
+      auto copy = std::make_shared<T256BmpObject>(*other->second);
+      copy->Settings() = Settings;
+      FPictures.emplace(key, copy);
+      return std::make_unique<TBmpItemObject>(std::move(copy), FileName, Editor);
+    }
+  }
+  auto row = std::make_unique<TBmpItemObject>(FileName, Editor);
+  if (!row->IsValid()) return row;
+  row->Bmp->Settings() = Settings;
+  // Shared only when the file did not change while it was read.
+  if (file && FileKey(FileName) == file) FPictures.emplace(TKey{*file, Settings.Transparent, Settings.ShowMask, Settings.Anim}, row->Bmp);
+  return row;
+}
