@@ -116,6 +116,8 @@ std::string LoadResultText(TLoadResult Result) {
   return std::string();
 }
 
+std::string EndedEarlyText(const std::string& Name) { return Name + " は途中で終わっています"; }
+
 std::string SaveResultText(const TSaveResult& Result, const std::string& FileName) {
   switch (Result.Status) {
     case TSaveStatus::Saved:

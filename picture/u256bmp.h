@@ -114,6 +114,10 @@ enum class TPictureFormat : uint8_t { None, Bmp, Png };
 // The "Error!!" text of a refused load; empty for Loaded.
 std::string LoadResultText(TLoadResult Result);
 
+// What is said of a picture whose file ended early (EndedEarly), named Name:
+// "<Name> は途中で終わっています".
+std::string EndedEarlyText(const std::string& Name);
+
 // The status text of a save of FileName (TSaveResult, platform/fileio.h):
 // "...に保存しました。", "...に保存しましたが、まだディスクに書き込まれていないかもしれません。"
 // when its folder could not be flushed, or "Error:...を作成できませんでした。".

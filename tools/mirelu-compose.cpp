@@ -308,6 +308,14 @@ std::vector<std::string> Warnings(const TPaletteLayout& Layout, const std::vecto
   return warnings;
 }
 
+// A picture whose file ended early loads as far as it goes; each is named once, on
+// the line of its row.
+void ReportEndedEarly(const TItemListObject& List, const std::vector<int>& Lines, const std::string& ListPath) {
+  for (int i = 0; i < List.ListBox.Count(); ++i)
+    if (const auto* picture = dynamic_cast<const TBmpItemObject*>(List.ListBox.Object(i)); picture && picture->Bmp->EndedEarly)
+      std::cerr << LineText(ListPath, Lines[static_cast<size_t>(i)], EndedEarlyText(picture->GetFileName())) << "\n";
+}
+
 // A save that failed: the status text and, on a second line, the reason.
 void ReportSaveFailure(const std::string& Name, const TSaveResult& Result) {
   std::cerr << SaveResultText(Result, Name) << "\n";
@@ -432,6 +440,7 @@ int main(int argc, char** argv) {
   std::vector<int> lines;
   for (const TListRow& row : file.Rows) lines.push_back(row.Line);
   if (static_cast<int>(lines.size()) < listBox.Count()) lines.push_back(0);
+  ReportEndedEarly(list, lines, options.List);
 
   const TOutputNames names = options.Names();
   if (OutputsClash(list, names.Files(), options.List, lines)) return kExitFailed;

@@ -17,6 +17,12 @@ inline const std::vector<std::string> kLoaded = {
     "pillow-indexed-trns-30.png",
 };
 
+// The one file with a fully transparent palette entry, and that entry's index once
+// loaded. Other readers lay its pixels on black, as a composition does when the entry
+// is the picture's transparent index.
+inline const std::string kClearFile = "pillow-indexed-trns-30.png";
+constexpr int kClearFileIndex = 0;
+
 // Full-colour files: more than 256 colours.
 inline const std::vector<std::string> kFullColour = {"fullcolour-24bit.bmp", "fullcolour-rgba.png"};
 
