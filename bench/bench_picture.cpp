@@ -5,6 +5,12 @@
 //              both sides leave out the cost of fresh memory);
 //   LoadFloor: read the file once, one pass marking the indices in use, one
 //              table-lookup pass renumbering them (a compaction cannot do less);
+//   Load4Bit:  LoadFromFile of a 4-bit BMP using 16 indices;
+//   Load4BitFloor: read the file once, a plain unpack of two indices a byte, the
+//              compaction's two passes;
+//   LoadPng:   LoadFromFile of an 8-bit indexed PNG of the same kind of picture;
+//   LoadPngFloor: read the file once, libpng's own decode of it into one buffer, the
+//              compaction's two passes;
 //   Synthesis: merge a 256-colour layer with a transparent index, mask 15;
 //   SynthesisFloor: one table-lookup pass dst[i] = table[src[i]] that leaves dst[i]
 //              where src[i] is the transparent index;
@@ -24,6 +30,12 @@
 #include <string>
 #include <vector>
 
+#include <png.h>
+
+#include <csetjmp>
+#include <cstring>
+
+#include "picture/IndexedPng.h"
 #include "picture/u256bmp.h"
 #include "bench/Floors.h"
 #include "tests/common/TempDir.h"
@@ -97,6 +109,150 @@ void BM_LoadFloor(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LoadFloor);
+
+// A picture of 16 colours in bands and specks, as a sprite or a logo is: the
+// indices at column x of file row j.
+uint8_t SpriteIndex(size_t x, size_t j) { return static_cast<uint8_t>(((x / 9) ^ (j / 5) ^ (x * j % 7 == 0)) & 15); }
+
+std::vector<uint8_t> FileBytes(const std::string& path) {
+  std::vector<uint8_t> bytes = testbmp::ReadFile(path);
+  if (bytes.empty()) throw std::runtime_error("cannot read " + path);
+  return bytes;
+}
+
+const std::string& FourBitFile() {
+  static const std::string path = [] {
+    testbmp::Fields fields = testbmp::Cycling({0});
+    fields.biBitCount = 4;
+    fields.biClrUsed = 16;
+    fields.palette.resize(16);
+    fields.pixels.clear();
+    for (size_t j = 0; j < kBmpHeight; ++j)
+      for (size_t x = 0; x < kBmpWidth; x += 2)
+        fields.pixels.push_back(static_cast<uint8_t>(SpriteIndex(x, j) << 4 | SpriteIndex(x + 1, j)));
+    std::string name = Dir() / "sprite.bmp";
+    if (!testbmp::WriteFile(name, testbmp::Build(fields))) throw std::runtime_error("cannot write " + name);
+    return name;
+  }();
+  return path;
+}
+
+const std::string& PngFile() {
+  static const std::string path = [] {
+    std::vector<uint8_t> rows(kPixelCount);
+    std::vector<const uint8_t*> pointers;
+    for (size_t y = 0; y < kBmpHeight; ++y) {
+      for (size_t x = 0; x < kBmpWidth; ++x) rows[y * kBmpWidth + x] = SpriteIndex(x, y);
+      pointers.push_back(rows.data() + y * kBmpWidth);
+    }
+    TPalette colors{};
+    for (int n = 0; n < 16; ++n) colors[static_cast<size_t>(n)] = static_cast<uint32_t>(n * 0x0F0D0B);
+    const std::vector<uint8_t> png = EncodeIndexedPng(kBmpWidth, pointers, colors);
+    std::string name = Dir() / "sprite.png";
+    if (png.empty() || !testbmp::WriteFile(name, png)) throw std::runtime_error("cannot write " + name);
+    return name;
+  }();
+  return path;
+}
+
+// The compaction's least work on indices already one a byte: mark the indices in
+// use, then one table-lookup pass.
+void CompactFloor(const uint8_t* src, uint8_t* dst) {
+  std::array<uint8_t, 256> used{};
+#pragma GCC unroll 8
+  for (int i = 0; i < kPixelCount; ++i) used[src[i]] = 1;
+  std::array<uint8_t, 256> renumber{};
+  uint8_t count = 0;
+  for (int old = 0; old < 256; ++old) {
+    renumber[old] = count;
+    count = static_cast<uint8_t>(count + used[old]);
+  }
+  LookupPass(src, dst, renumber);
+}
+
+// Reads the whole file into Bytes, as the loader does.
+bool ReadWhole(const std::string& path, std::vector<uint8_t>& bytes) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool read_ = read(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  close(fd);
+  return read_;
+}
+
+void LoadEach(benchmark::State& state, const std::string& path) {
+  auto bmp = std::make_unique<T256BmpObject>();
+  for (auto _ : state) {
+    if (!bmp->LoadFromFile(path)) state.SkipWithError("load failed");
+    benchmark::DoNotOptimize(bmp->Pixels.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+void BM_Load4Bit(benchmark::State& state) { LoadEach(state, FourBitFile()); }
+BENCHMARK(BM_Load4Bit);
+
+void BM_Load4BitFloor(benchmark::State& state) {
+  const std::string& path = FourBitFile();
+  std::vector<uint8_t> file(FileBytes(path).size());
+  const size_t pixelsAt = file.size() - kPixelCount / 2;
+  auto unpacked = std::make_unique<std::array<uint8_t, kPixelCount>>();
+  auto pixels = std::make_unique<std::array<uint8_t, kPixelCount>>();
+  for (auto _ : state) {
+    if (!ReadWhole(path, file)) state.SkipWithError("read failed");
+    const uint8_t* src = file.data() + pixelsAt;
+    uint8_t* out = unpacked->data();
+    for (int i = 0; i < kPixelCount / 2; ++i) {
+      out[2 * i] = src[i] >> 4;
+      out[2 * i + 1] = src[i] & 15;
+    }
+    CompactFloor(unpacked->data(), pixels->data());
+    benchmark::DoNotOptimize(pixels->data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_Load4BitFloor);
+
+void BM_LoadPng(benchmark::State& state) { LoadEach(state, PngFile()); }
+BENCHMARK(BM_LoadPng);
+
+// libpng's own decode of an 8-bit indexed file held in memory, every row into Rows.
+bool DecodePng(const std::vector<uint8_t>& file, uint8_t* rows) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (png == nullptr) return false;
+  png_infop info = png_create_info_struct(png);
+  struct TSource {
+    const std::vector<uint8_t>* File;
+    size_t At;
+  } source{&file, 0};
+  if (info == nullptr || setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  png_set_read_fn(png, &source, [](png_structp p, png_bytep data, png_size_t length) {
+    auto* s = static_cast<TSource*>(png_get_io_ptr(p));
+    if (s->File->size() - s->At < length) png_error(p, "short");
+    std::memcpy(data, s->File->data() + s->At, length);
+    s->At += length;
+  });
+  png_read_info(png, info);
+  for (int y = 0; y < kBmpHeight; ++y) png_read_row(png, rows + static_cast<size_t>(kBmpHeight - 1 - y) * kBmpWidth, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return true;
+}
+
+void BM_LoadPngFloor(benchmark::State& state) {
+  const std::string& path = PngFile();
+  std::vector<uint8_t> file(FileBytes(path).size());
+  auto decoded = std::make_unique<std::array<uint8_t, kPixelCount>>();
+  auto pixels = std::make_unique<std::array<uint8_t, kPixelCount>>();
+  for (auto _ : state) {
+    if (!ReadWhole(path, file) || !DecodePng(file, decoded->data())) state.SkipWithError("decode failed");
+    CompactFloor(decoded->data(), pixels->data());
+    benchmark::DoNotOptimize(pixels->data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_LoadPngFloor);
 
 constexpr uint8_t kBenchTransparent = 100;
 

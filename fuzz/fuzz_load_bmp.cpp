@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Mirelu developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Feeds arbitrary bytes to the BMP loader; whatever loads must save and load again
-// to the same picture.
+// Feeds arbitrary bytes to the picture loader, which reads them as BMP or PNG by
+// their signature; whatever loads must save and load again to the same picture.
 #include <cstdint>
 #include <cstdlib>
 #include <vector>

@@ -1,8 +1,12 @@
 // SPDX-FileCopyrightText: 2026 The Mirelu developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// make_seeds DIR: writes a few small BMP files to DIR as the loader fuzzer's seeds:
-// valid pictures (uncompressed and RLE8, with the info headers writers use) and the
-// usual ways a file goes wrong.
+// make_seeds DIR: writes a few small BMP and PNG files to DIR as the loader fuzzer's
+// seeds: valid pictures (BMP at 1, 4 and 8 bits, uncompressed, RLE4 and RLE8, with the
+// info headers writers use, top-down rows; indexed and grey PNG, interlaced and with
+// transparency) and the usual ways a file goes wrong.
+#include <png.h>
+
+#include <csetjmp>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -69,6 +73,88 @@ testbmp::Fields V5(uint32_t clrUsed) {
   return f;
 }
 
+// Rows of 320 pixels packed at Bits bits: index (x / 3 + j) mod 2^Bits.
+std::vector<uint8_t> Packed(int bits, int rows) {
+  std::vector<uint8_t> data;
+  for (int j = 0; j < rows; ++j)
+    for (int x = 0; x < 320; x += 8 / bits) {
+      uint8_t b = 0;
+      for (int k = 0; k < 8 / bits; ++k)
+        b = static_cast<uint8_t>(b | ((x + k) / 3 + j) % (1 << bits) << (8 - bits * (k + 1)));
+      data.push_back(b);
+    }
+  return data;
+}
+
+testbmp::Fields FewerBits(uint16_t bits, int32_t height, int rows) {
+  testbmp::Fields f = Picture(bits, 320, height, 0, size_t{1} << bits, 0, 0);
+  f.pixels = Packed(bits, rows);
+  return f;
+}
+
+// An RLE4 stream: on every row a run of two alternating indices, an absolute group
+// of five (three bytes and a pad) and a run to the row's end; a delta; the end.
+testbmp::Fields Rle4(int rows) {
+  testbmp::Fields f = Picture(4, 320, 400, 16, 16, 0, 0);
+  f.biCompression = 2;
+  f.pixels.clear();
+  for (int j = 0; j < rows; ++j) {
+    const auto v = static_cast<uint8_t>(j & 15);
+    f.pixels.insert(f.pixels.end(), {160, static_cast<uint8_t>(v << 4 | 3), 0, 5, 0x12, 0x34, 0x50, 0, 155, v, 0, 0});
+    if (j == 50) f.pixels.insert(f.pixels.end(), {0, 2, 7, 3});
+  }
+  f.pixels.insert(f.pixels.end(), {0, 1});
+  return f;
+}
+
+// A PNG file of ColourType and Depth, 320 x Height, the index (or grey level) of a
+// pixel (x / 3 + y) at the depth; a palette of Entries, Clear entries of alpha 0.
+struct TPngSeed {
+  int colourType;
+  int depth;
+  int height;
+  int entries;
+  int clear;
+  bool interlaced;
+};
+
+void Append(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
+}
+
+std::vector<uint8_t> Png(const TPngSeed& s) {
+  std::vector<uint8_t> out;
+  std::vector<uint8_t> pixels(static_cast<size_t>(320 * s.height));
+  std::vector<png_bytep> rows;
+  for (int y = 0; y < s.height; ++y) {
+    for (int x = 0; x < 320; ++x) pixels[static_cast<size_t>(y * 320 + x)] = static_cast<uint8_t>((x / 3 + y) % (1 << s.depth));
+    rows.push_back(pixels.data() + y * 320);
+  }
+  std::vector<png_color> palette;
+  for (int n = 0; n < s.entries; ++n)
+    palette.push_back({static_cast<png_byte>(n * 7), static_cast<png_byte>(255 - n), static_cast<png_byte>(n)});
+  std::vector<png_byte> alpha(static_cast<size_t>(s.clear), 0);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return {};
+  }
+  png_set_write_fn(png, &out, Append, nullptr);
+  png_set_IHDR(png, info, 320, static_cast<png_uint_32>(s.height), s.depth, s.colourType,
+               s.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  if (!palette.empty()) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+  if (!alpha.empty()) png_set_tRNS(png, info, alpha.data(), static_cast<int>(alpha.size()), nullptr);
+  png_write_info(png, info);
+  if (s.depth < 8) png_set_packing(png);
+  png_write_image(png, rows.data());
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
 // An OS/2 core header: 16-bit width and height, planes and bit count.
 testbmp::Fields Os2() {
   testbmp::Fields f = Picture(8, 320, 400, 0, 192, 400, 1);
@@ -108,12 +194,42 @@ int main(int argc, char** argv) {
       {"v5.bmp", V5(0)},
       {"v5-short-palette.bmp", V5(200)},
       {"os2.bmp", Os2()},
+      {"one-bit.bmp", FewerBits(1, 400, 400)},
+      {"two-bits.bmp", FewerBits(2, 400, 400)},
+      {"four-bits.bmp", FewerBits(4, 400, 400)},
+      {"four-bits-top-down.bmp", FewerBits(4, -400, 400)},
+      {"four-bits-short.bmp", FewerBits(4, 400, 120)},
+      {"rle4.bmp", Rle4(400)},
+      {"rle4-short.bmp", Rle4(90)},
   };
   for (const TSeed& seed : seeds) {
     std::vector<uint8_t> bytes = testbmp::Build(seed.fields);
     if (seed.cut != 0) bytes.resize(seed.cut);
     if (!testbmp::WriteFile(dir + "/" + seed.name, bytes)) {
       std::fprintf(stderr, "cannot write %s/%s\n", dir.c_str(), seed.name);
+      return 1;
+    }
+  }
+  struct TPngFile {
+    const char* name;
+    TPngSeed seed;
+    size_t cut = 0;  // keep only this many bytes when not 0
+  };
+  const TPngFile pngs[] = {
+      {"indexed-8.png", {PNG_COLOR_TYPE_PALETTE, 8, 400, 256, 0, false}},
+      {"indexed-4-clear.png", {PNG_COLOR_TYPE_PALETTE, 4, 400, 16, 3, false}},
+      {"indexed-2.png", {PNG_COLOR_TYPE_PALETTE, 2, 400, 4, 0, false}},
+      {"indexed-1-interlaced.png", {PNG_COLOR_TYPE_PALETTE, 1, 400, 2, 1, true}},
+      {"grey-4.png", {PNG_COLOR_TYPE_GRAY, 4, 400, 0, 0, false}},
+      {"grey-8-interlaced.png", {PNG_COLOR_TYPE_GRAY, 8, 400, 0, 0, true}},
+      {"indexed-short.png", {PNG_COLOR_TYPE_PALETTE, 8, 400, 256, 0, false}, 600},
+      {"indexed-tall.png", {PNG_COLOR_TYPE_PALETTE, 8, 401, 256, 0, false}},
+  };
+  for (const TPngFile& file : pngs) {
+    std::vector<uint8_t> bytes = Png(file.seed);
+    if (file.cut != 0 && file.cut < bytes.size()) bytes.resize(file.cut);
+    if (bytes.empty() || !testbmp::WriteFile(dir + "/" + file.name, bytes)) {
+      std::fprintf(stderr, "cannot write %s/%s\n", dir.c_str(), file.name);
       return 1;
     }
   }

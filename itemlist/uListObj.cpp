@@ -75,12 +75,15 @@ TAddResult TItemListObject::AddPicture(const std::string& FileName) {
     result.Status = item->Message;
     return result;
   }
+  // A colour the file marks fully transparent is offered as the transparent index.
+  item->Bmp->Transparent = item->Bmp->ClearIndex;
   ListBox.Insert(0, item->GetText(), item.get());
+  const bool endedEarly = item->Bmp->EndedEarly;
   result.Item = item.release();
   result.PreviewError = SelectShowingLater(*this, 0, true);
   Recalc();
   Changed();
-  result.Status = kBmpLoadedText;
+  result.Status = endedEarly ? EndedEarlyText(FileName) : kBmpLoadedText;
   return result;
 }
 

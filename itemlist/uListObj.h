@@ -55,7 +55,9 @@ class TPreviewImage {
 // What adding a picture came to.
 struct TAddResult {
   TBmpItemObject* Item = nullptr;    // the new row 0's item; nullptr when the picture was refused
-  std::string Status;                // the status text: "画像を読み込みました。" or the picture's error
+  // The status text: "画像を読み込みました。", "<file> は途中で終わっています" when the
+  // file ended early, or the picture's error.
+  std::string Status;
   std::exception_ptr PreviewError;   // the preview image could not show the new file
   bool Added() const { return Item != nullptr; }
 };
@@ -79,7 +81,8 @@ class TItemListObject {
   TItemListObject& operator=(const TItemListObject&) = delete;
 
   void NewList();
-  // Adds the picture as row 0. The row, the recount and the status text are done
+  // Adds the picture as row 0, its transparent index the colour the file marks fully
+  // transparent, if any (ClearIndex). The row, the recount and the status text are done
   // even when the preview image cannot show the file; its error comes back in the
   // result for the caller to raise once the status text is shown.
   TAddResult AddPicture(const std::string& FileName);

@@ -6,8 +6,9 @@
 #include <cstring>
 #include <vector>
 
+#include "picture/BmpReader.h"
 #include "picture/LeBytes.h"
-#include "picture/Rle8.h"
+#include "picture/PngReader.h"
 #include "platform/fileext.h"
 #include "platform/fileio.h"
 #include "platform/wrap.h"
@@ -15,53 +16,14 @@
 namespace {
 
 constexpr uint32_t kHeadersSize = kFileHeaderSize + kInfoHeaderSize;  // 54: a saved file's palette starts here
-// The OS/2 core header: 16-bit width and height, then planes and bit count. Its
-// palette entries are three bytes each, so it is refused; its own fields are read so
-// that the refusal names the header and not a colour depth it does not have.
-constexpr uint32_t kCoreHeaderSize = 12;
-// biCompression values that are read; every other one is refused.
-constexpr uint32_t kUncompressed = 0;
-constexpr uint32_t kRle8 = 1;
-// A file may declare more palette entries than the record holds; only the first 256
-// are kept, the rest are skipped.
-constexpr uint32_t kMaxReadEntries = kPaletteEntries;
 // The loader reads at most this much of a file. An uncompressed picture needs 129078
 // bytes (a little more with a long palette); what lies beyond the bound is treated
 // like the missing end of a short file.
-constexpr size_t kMaxBmpFileBytes = 64u << 20;
-
-TBitmapFileHeader ParseFileHeader(std::span<const uint8_t> b) {
-  TBitmapFileHeader h;
-  h.bfType = GetLe16(b, 0);
-  h.bfSize = GetLe32(b, 2);
-  h.bfReserved1 = GetLe16(b, 6);
-  h.bfReserved2 = GetLe16(b, 8);
-  h.bfOffBits = GetLe32(b, 10);
-  return h;
-}
-
-TBitmapInfoHeader ParseInfoHeader(std::span<const uint8_t> b) {
-  TBitmapInfoHeader h;
-  h.biSize = GetLe32(b, 0);
-  if (h.biSize == kCoreHeaderSize) {
-    h.biWidth = GetLe16(b, 4);
-    h.biHeight = GetLe16(b, 6);
-    h.biPlanes = GetLe16(b, 8);
-    h.biBitCount = GetLe16(b, 10);
-    return h;
-  }
-  h.biWidth = static_cast<int32_t>(GetLe32(b, 4));
-  h.biHeight = static_cast<int32_t>(GetLe32(b, 8));
-  h.biPlanes = GetLe16(b, 12);
-  h.biBitCount = GetLe16(b, 14);
-  h.biCompression = GetLe32(b, 16);
-  h.biSizeImage = GetLe32(b, 20);
-  h.biXPelsPerMeter = static_cast<int32_t>(GetLe32(b, 24));
-  h.biYPelsPerMeter = static_cast<int32_t>(GetLe32(b, 28));
-  h.biClrUsed = GetLe32(b, 32);
-  h.biClrImportant = GetLe32(b, 36);
-  return h;
-}
+constexpr size_t kMaxPictureFileBytes = 64u << 20;
+// A file without a signature that the first loader, which never looked at it, read:
+// its header says 8 bits. It is still read as a BMP.
+constexpr uint16_t kUnsignedBmpBitCount = 8;
+constexpr size_t kBitCountOffset = kFileHeaderSize + 14;
 
 void PutFileHeader(std::span<uint8_t> b, const TBitmapFileHeader& h) {
   PutLe16(b, 0, h.bfType);
@@ -85,10 +47,44 @@ void PutInfoHeader(std::span<uint8_t> b, const TBitmapInfoHeader& h) {
   PutLe32(b, 36, h.biClrImportant);
 }
 
+// The format Bytes hold, from their signature.
+TPictureFormat FormatOf(std::span<const uint8_t> Bytes) {
+  if (HasPngSignature(Bytes)) return TPictureFormat::Png;
+  if (HasBmpSignature(Bytes) || GetLe16(Bytes, kBitCountOffset) == kUnsignedBmpBitCount) return TPictureFormat::Bmp;
+  return TPictureFormat::None;
+}
+
+TIndexedRead ReadPicture(std::span<const uint8_t> Bytes, TPictureFormat Format, T256BmpObject& Into) {
+  switch (Format) {
+    case TPictureFormat::Bmp:
+      return ReadBmp(Bytes, Into);
+    case TPictureFormat::Png:
+      return ReadPng(Bytes, Into);
+    case TPictureFormat::None:
+      break;
+  }
+  return Refused(TLoadResult::NotAPicture);
+}
+
 }  // namespace
 
-
 bool IsBmpName(const std::string& Name) { return SameTextAscii(ExtractFileExt(Name), ".bmp"); }
+
+bool IsPictureName(const std::string& Name) {
+  const std::string ext = ExtractFileExt(Name);
+  return std::any_of(std::begin(kPictureExtensions), std::end(kPictureExtensions),
+                     [&ext](const char* e) { return SameTextAscii(ext, e); });
+}
+
+std::string PictureNamePatterns() {
+  std::string patterns;
+  for (const char* e : kPictureExtensions) {
+    if (!patterns.empty()) patterns += ' ';
+    patterns += '*';
+    for (const char* c = e; *c != 0; ++c) patterns += static_cast<char>(*c >= 'a' && *c <= 'z' ? *c - 'a' + 'A' : *c);
+  }
+  return patterns;
+}
 
 int32_t LayerEntryCount(int32_t NumColors, int32_t Transparent) {
   return HasTransparent(Transparent) ? WrapSub(NumColors, 1) : NumColors;
@@ -112,9 +108,15 @@ std::string LoadResultText(TLoadResult Result) {
       return "Error!!画像がWindows形式のBMPではありません";
     case TLoadResult::BadCompression:
       return "Error!!画像が無圧縮でもRLE8でもありません";
+    case TLoadResult::NotAPicture:
+      return "Error!!BMP でも PNG でもありません";
+    case TLoadResult::TooManyColors:
+      return "Error!!256色を超える画像です。リストの行に colors=256 を付けると減色して読み込みます";
   }
   return std::string();
 }
+
+std::string EndedEarlyText(const std::string& Name) { return Name + " は途中で終わっています"; }
 
 std::string SaveResultText(const TSaveResult& Result, const std::string& FileName) {
   switch (Result.Status) {
@@ -156,12 +158,12 @@ TLoadResult T256BmpObject::Load(const std::string& FileName) {
   Loaded = false;
   TLoadResult result = TLoadResult::CannotRead;
   TFileBytes bytes;
-  if (!IsBmpName(FileName)) {
+  if (!IsPictureName(FileName)) {
     result = TLoadResult::BadExtension;
   } else {
     // A folder, a device or a FIFO is refused without being read, and so is a file
     // whose read fails: only the end of the file may cut it short.
-    if (ReadFileBytes(FileName, kMaxBmpFileBytes, bytes).Status == TReadStatus::Read)
+    if (ReadFileBytes(FileName, kMaxPictureFileBytes, bytes).Status == TReadStatus::Read)
       return LoadFromBytes(bytes, FileName);
   }
   Message = LoadResultText(result);
@@ -170,47 +172,14 @@ TLoadResult T256BmpObject::Load(const std::string& FileName) {
 
 TLoadResult T256BmpObject::LoadFromBytes(std::span<const uint8_t> Bytes, const std::string& FileName) {
   Loaded = false;
-  // Every field the file does not supply reads as zero (GetLe past the end).
-  FileHeader = ParseFileHeader(Bytes.first(std::min<size_t>(Bytes.size(), kFileHeaderSize)));
-  InfoHeader = ParseInfoHeader(Bytes.size() > kFileHeaderSize ? Bytes.subspan(kFileHeaderSize) : Bytes.last(0));
-  TLoadResult refusal = TLoadResult::Loaded;
-  if (InfoHeader.biBitCount != 8)
-    refusal = TLoadResult::Not256Colors;
-  else if (InfoHeader.biWidth != kBmpWidth)
-    refusal = TLoadResult::BadWidth;
-  else if (InfoHeader.biHeight != kBmpHeight)
-    refusal = TLoadResult::BadHeight;
-  else if (InfoHeader.biSize < kInfoHeaderSize)
-    refusal = TLoadResult::BadHeaderSize;
-  else if (InfoHeader.biCompression != kUncompressed && InfoHeader.biCompression != kRle8)
-    refusal = TLoadResult::BadCompression;
-  if (refusal != TLoadResult::Loaded) {
-    Message = LoadResultText(refusal);
-    return refusal;
+  const TPictureFormat format = FormatOf(Bytes);
+  const TIndexedRead read = ReadPicture(Bytes, format, *this);
+  if (read.Result != TLoadResult::Loaded) {
+    Message = LoadResultText(read.Result);
+    return read.Result;
   }
-  InfoHeader.biSizeImage = kPixelCount;
-
-  // The palette follows the info header, whatever its size; 0 entries stands for
-  // 256. The pixels follow the palette as declared, even when it is longer than the
-  // 256 entries that are kept (offsets in 64 bits: both counts come from the file).
-  const uint64_t paletteStart = kFileHeaderSize + uint64_t{InfoHeader.biSize};
-  const uint64_t declared = InfoHeader.biClrUsed == 0 ? kPaletteEntries : InfoHeader.biClrUsed;
-  const uint64_t kept = std::min<uint64_t>(declared, kMaxReadEntries);
-  for (uint64_t n = 0; n < kPaletteEntries; ++n)
-    Colors[n] = n < kept ? QuadToColor(GetLe32(Bytes, static_cast<size_t>(paletteStart + 4 * n))) : 0;
-  const uint64_t pixelStart = paletteStart + 4 * declared;
-  const std::span<const uint8_t> pixelBytes =
-      pixelStart < Bytes.size() ? Bytes.subspan(static_cast<size_t>(pixelStart)) : Bytes.last(0);
-
-  // The file's indices: the bytes as they stand, or decoded into Pixels, where the
-  // compaction then renumbers them in place.
-  const uint8_t* src = pixelBytes.data();
-  size_t supplied = std::min<size_t>(pixelBytes.size(), kPixelCount);
-  if (InfoHeader.biCompression == kRle8) {
-    DecodeRle8(pixelBytes, Pixels);
-    src = Pixels.data();
-    supplied = kPixelCount;
-  }
+  const uint8_t* src = read.Indices.data();
+  const size_t supplied = read.Indices.size();
 
   // Compaction: the indices in use become 0, 1, ... in ascending order, each taking
   // its colour along. A new index never exceeds its old one, so no colour is
@@ -232,7 +201,13 @@ TLoadResult T256BmpObject::LoadFromBytes(std::span<const uint8_t> Bytes, const s
   for (size_t p = 0; p < supplied; ++p) Pixels[p] = renumber[src[p]];
   std::memset(Pixels.data() + supplied, renumber[0], kPixelCount - supplied);
 
+  ClearIndex = kNoTransparent;
+  for (int old = 0; old < kPaletteEntries && !HasTransparent(ClearIndex); ++old)
+    if (used[old] && read.Clear[static_cast<size_t>(old)]) ClearIndex = renumber[old];
+
   this->FileName = FileName;
+  Format = format;
+  EndedEarly = read.EndedEarly;
   NumColors = count;
   Settings() = kLoadedSettings;
   Loaded = true;

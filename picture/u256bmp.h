@@ -75,9 +75,16 @@ constexpr TPictureSettings kLoadedSettings{kNoTransparent, kMaskAll, false};
 
 // ---------------------------------------------------------------- file names
 
-// Whether Name's extension is ".bmp" in any case of its ASCII letters: the only
-// files the picture loader opens.
+// Whether Name's extension is ".bmp" in any case of its ASCII letters: the name a
+// save gives its result.
 bool IsBmpName(const std::string& Name);
+
+// The extensions of the files the picture loader opens, in any case of their ASCII
+// letters; what a file holds is decided by its content, not by which of them it has.
+constexpr const char* kPictureExtensions[] = {".bmp", ".png"};
+bool IsPictureName(const std::string& Name);
+// The same names as file dialog patterns: "*.BMP *.PNG".
+std::string PictureNamePatterns();
 
 // ---------------------------------------------------------------- palette entries
 
@@ -104,11 +111,20 @@ enum class TLoadResult : uint8_t {
   BadWidth,
   BadHeight,
   BadHeaderSize,   // an info header shorter than 40 bytes: the OS/2 one, or garbage
-  BadCompression,  // neither uncompressed nor RLE8
+  BadCompression,  // not a compression that fits the bit count
+  NotAPicture,     // neither a BMP nor a PNG file
+  TooManyColors,   // a full-colour file: more than 256 colours
 };
+
+// What a loaded file held.
+enum class TPictureFormat : uint8_t { None, Bmp, Png };
 
 // The "Error!!" text of a refused load; empty for Loaded.
 std::string LoadResultText(TLoadResult Result);
+
+// What is said of a picture whose file ended early (EndedEarly), named Name:
+// "<Name> は途中で終わっています".
+std::string EndedEarlyText(const std::string& Name);
 
 // The status text of a save of FileName (TSaveResult, platform/fileio.h):
 // "...に保存しました。", "...に保存しましたが、まだディスクに書き込まれていないかもしれません。"
@@ -156,11 +172,11 @@ class T256BmpObject : public TPictureSettings {
   // An all-zero record with nothing loaded and an empty Message, for LoadFromBytes.
   T256BmpObject() = default;
 
-  // Reads, checks and compacts a BMP file. Called once, by the constructor.
+  // Reads, checks and compacts a BMP or PNG file. Called once, by the constructor.
   bool LoadFromFile(const std::string& FileName);
   // The same, handing back what the load came to.
   TLoadResult Load(const std::string& FileName);
-  // Checks and compacts the bytes of a BMP file read from FileName, which has
+  // Checks and compacts the bytes of a BMP or PNG file read from FileName, which has
   // passed the extension test: what a load does once the file has been read.
   TLoadResult LoadFromBytes(std::span<const uint8_t> Bytes, const std::string& FileName);
 
@@ -198,6 +214,13 @@ class T256BmpObject : public TPictureSettings {
   bool Loaded = false;
   int32_t ColorOffset = 0;
   std::string Message;       // UTF-8 status or error text
+  TPictureFormat Format = TPictureFormat::None;  // what the loaded file held
+  // The file ended before its picture did: the missing pixels are index 0 (and the
+  // missing palette entries black), as a load always takes them.
+  bool EndedEarly = false;
+  // The lowest index in use whose colour the file marks fully transparent;
+  // kNoTransparent when there is none. Adding the picture offers it as Transparent.
+  int32_t ClearIndex = kNoTransparent;
 };
 
 // The merge rule written plainly, one pixel at a time: what Synthesis must do. The

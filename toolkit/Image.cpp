@@ -22,9 +22,11 @@ void TImage::LoadFromFile(const std::string& FileName) {
 }
 
 void TImage::ShowLoaded(const T256BmpObject& Picture) {
-  // A file that lacks the bitmap's signature is no bitmap to the image, even where
-  // the picture checks, which never look at it, let it pass.
-  if (!Picture.Loaded || Picture.FileHeader.bfType != kBmpSignature) throw EInvalidGraphic(kNotABitmap);
+  // A BMP file that lacks the bitmap's signature is no bitmap to the image, even
+  // where the picture loader, which reads such a file as the first one did, lets it
+  // pass.
+  const bool unsignedBmp = Picture.Format == TPictureFormat::Bmp && Picture.FileHeader.bfType != kBmpSignature;
+  if (!Picture.Loaded || unsignedBmp) throw EInvalidGraphic(kNotABitmap);
   FPicture = PictureImage(Picture);
   update();
 }

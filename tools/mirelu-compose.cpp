@@ -83,7 +83,10 @@ LIST が "-" なら標準入力から読みます。LIST が FIFO (名前付き�
   anim-colors N
       ｱﾆﾒｰｼｮﾝ色数 (1回まで、どこに書いても同じ)。--anim-colors が優先します。
   picture PATH [transparent=N] [mask=N] [anim]
-      画像の行。PATH に空白 (タブを含む) があるか、PATH が " で始まるときは "..."
+      画像の行。画像は 320 x 400、256色以下の BMP (1/2/4/8 ビット、無圧縮、RLE4、
+      RLE8) か PNG (パレットまたはグレー) で、形式は名前でなく中身で決まります。
+      途中で終わっているファイルも読み込み、そのことを標準エラーに出します。
+      PATH に空白 (タブを含む) があるか、PATH が " で始まるときは "..."
       で囲みます。囲んだ中では \" が "、\\ が \ を表し、ほかの \ はそのままです。
       相対パスはリストファイルのあるフォルダから読みます (リストが現在のフォルダに
       あれば、行のファイル名は書いたとおりの PATH です)。transparent= がなければ
@@ -312,6 +315,14 @@ std::vector<std::string> Warnings(const TPaletteLayout& Layout, const std::vecto
   return warnings;
 }
 
+// A picture whose file ended early loads as far as it goes; each is named once, on
+// the line of its row.
+void ReportEndedEarly(const TItemListObject& List, const std::vector<int>& Lines, const std::string& ListPath) {
+  for (int i = 0; i < List.ListBox.Count(); ++i)
+    if (const auto* picture = dynamic_cast<const TBmpItemObject*>(List.ListBox.Object(i)); picture && picture->Bmp->EndedEarly)
+      std::cerr << LineText(ListPath, Lines[static_cast<size_t>(i)], EndedEarlyText(picture->GetFileName())) << "\n";
+}
+
 // A save that failed: the status text and, on a second line, the reason.
 void ReportSaveFailure(const std::string& Name, const TSaveResult& Result) {
   std::cerr << SaveResultText(Result, Name) << "\n";
@@ -436,6 +447,7 @@ int main(int argc, char** argv) {
   std::vector<int> lines;
   for (const TListRow& row : file.Rows) lines.push_back(row.Line);
   if (static_cast<int>(lines.size()) < listBox.Count()) lines.push_back(0);
+  ReportEndedEarly(list, lines, options.List);
 
   const TOutputNames names = options.Names();
   if (OutputsClash(list, names.Files(), options.List, lines)) return kExitFailed;

@@ -21,6 +21,8 @@ namespace {
 
 const char* const kCaption = "起動4ｺﾏｱﾆﾒ作成支援 Mirelu Ver1.10";
 const char* const kBmpFilter = "ビットマップ(*.BMP)";
+// The pictures the loader opens, named by their extensions: "画像 (*.BMP *.PNG)".
+const std::string kPictureFilter = "画像 (" + PictureNamePatterns() + ")";
 const char* const kListFilter = "リストファイル (*.txt);;すべてのファイル (*)";
 const char* const kListSuffix = "txt";  // added to a list name typed without one
 
@@ -234,7 +236,7 @@ void TfrmMain::FitOuterSize() {
 }
 
 TFileDialog* TfrmMain::OpenDialog() {
-  return MadeOnFirstUse(FOpenDialog, this, "OpenDialog", QFileDialog::AcceptOpen, kBmpFilter);
+  return MadeOnFirstUse(FOpenDialog, this, "OpenDialog", QFileDialog::AcceptOpen, kPictureFilter.c_str());
 }
 
 TFileDialog* TfrmMain::SaveDialog() {
@@ -306,7 +308,7 @@ void TfrmMain::OpenFiles(const std::vector<std::string>& Files, bool Lists) {
   std::vector<std::exception_ptr> previewErrors;
   for (const std::string& file : Files) {
     std::exception_ptr previewError;
-    if (Lists && !IsBmpName(file)) {
+    if (Lists && !IsPictureName(file)) {
       TListFileResult opened = OpenListFile(*ItemList, file);
       Status(opened.Status);
       previewError = opened.PreviewError;

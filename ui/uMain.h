@@ -64,8 +64,8 @@ class TfrmMain : public QWidget {
   QAction* mnuPalette;   // F5: the window "パレットとアニメーション"
 
   // The file dialogs, each made when it is first used.
-  TFileDialog* OpenDialog();      // pictures: "ビットマップ(*.BMP)"
-  TFileDialog* SaveDialog();
+  TFileDialog* OpenDialog();      // pictures: "画像 (*.BMP *.PNG)"
+  TFileDialog* SaveDialog();      // the result: "ビットマップ(*.BMP)"
   TFileDialog* OpenListDialog();  // list files
   TFileDialog* SaveListDialog();
 
@@ -73,7 +73,7 @@ class TfrmMain : public QWidget {
   void BuildListMenu(QMenu& Menu);
 
   // Offers every file in order as a drop does: each as a picture with its status
-  // text; with Lists, a file whose name does not end in ".bmp" is opened as a list
+  // text; with Lists, a file whose name is no picture's (IsPictureName) is opened as a list
   // file instead. The files after one that the preview image cannot show are still
   // offered; the preview's error is raised once, after the last file.
   void OpenFiles(const std::vector<std::string>& Files, bool Lists);

@@ -6,6 +6,7 @@
 // made inline. Header-only, no test framework needed.
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,8 @@ struct Fields {
   uint32_t bfSize = 129078;
   uint16_t bfReserved1 = 0;
   uint16_t bfReserved2 = 0;
-  uint32_t bfOffBits = 1078;
+  // Where the pixels start; unset, where Build writes them (1078 with the defaults).
+  std::optional<uint32_t> bfOffBits;
   uint32_t biSize = 40;
   int32_t biWidth = 320;
   int32_t biHeight = 400;
@@ -55,7 +57,7 @@ inline std::vector<uint8_t> Build(const Fields& s) {
   Put32(out, s.bfSize);
   Put16(out, s.bfReserved1);
   Put16(out, s.bfReserved2);
-  Put32(out, s.bfOffBits);
+  Put32(out, s.bfOffBits.value_or(static_cast<uint32_t>(54 + s.infoExtra.size() + 4 * s.palette.size())));
   Put32(out, s.biSize);
   Put32(out, static_cast<uint32_t>(s.biWidth));
   Put32(out, static_cast<uint32_t>(s.biHeight));

@@ -29,6 +29,8 @@ const std::string kCannotRead = "Error!!ファイルを読み込む事ができ�
 const std::string kNot256 = "Error!!画像が256色ではありません";
 const std::string kBadWidth = "Error!!画像の幅が320ドットではありません";
 const std::string kBadHeight = "Error!!画像の高さが400ドットではありません";
+const std::string kNotAPicture = "Error!!BMP でも PNG でもありません";
+const std::string kTooManyColors = "Error!!256色を超える画像です。リストの行に colors=256 を付けると減色して読み込みます";
 
 uint32_t QuadOf(uint8_t blue, uint8_t green, uint8_t red) { return blue | (green << 8) | (red << 16); }
 
@@ -190,12 +192,18 @@ TEST_P(LoadHeader, RefusesInOrder) {
 INSTANTIATE_TEST_SUITE_P(
     Headers, LoadHeader,
     ::testing::Values(HeaderCase{"Valid", 8, 320, 400, ""},
-                      HeaderCase{"SixteenColours", 4, 320, 400, kNot256},
-                      HeaderCase{"TrueColour", 24, 320, 400, kNot256},
-                      HeaderCase{"BitCountBeforeSize", 24, 640, -400, kNot256},
+                      HeaderCase{"SixteenColours", 4, 320, 400, ""},
+                      HeaderCase{"TwoColours", 1, 320, 400, ""},
+                      HeaderCase{"ThreeBits", 3, 320, 400, kNot256},
+                      HeaderCase{"NoBitCount", 0, 320, 400, kNot256},
+                      HeaderCase{"HighColour", 16, 320, 400, kTooManyColors},
+                      HeaderCase{"TrueColour", 24, 320, 400, kTooManyColors},
+                      HeaderCase{"TrueColourAlpha", 32, 320, 400, kTooManyColors},
+                      HeaderCase{"BitCountBeforeSize", 24, 640, -401, kTooManyColors},
                       HeaderCase{"Width", 8, 321, 400, kBadWidth},
                       HeaderCase{"WidthBeforeHeight", 8, 400, 320, kBadWidth},
-                      HeaderCase{"TopDown", 8, 320, -400, kBadHeight},
+                      HeaderCase{"TopDown", 8, 320, -400, ""},
+                      HeaderCase{"TopDownTooTall", 8, 320, -401, kBadHeight},
                       HeaderCase{"Height", 8, 320, 401, kBadHeight}),
     [](const auto& info) { return std::string(info.param.label); });
 
@@ -224,7 +232,7 @@ TEST_P(LoadShortFile, MissingBytesAreZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, LoadShortFile,
-                         ::testing::Values(ShortCase{0, kNot256, 0}, ShortCase{28, kNot256, 0},
+                         ::testing::Values(ShortCase{0, kNotAPicture, 0}, ShortCase{28, kNot256, 0},
                                            // biBitCount's low byte is there: the picture is all index 0
                                            ShortCase{29, "", 1}, ShortCase{54, "", 1},
                                            ShortCase{54 + 4 * 10, "", 1}, ShortCase{1078, "", 1},
@@ -466,18 +474,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusalCase{"Os2CoreHeader", Os2File(8, 320, 400), kBadHeaderSize},
         // the core header's own fields go through the three tests first
-        RefusalCase{"Os2SixteenColours", Os2File(4, 320, 400), kNot256},
+        RefusalCase{"Os2ThreeBits", Os2File(3, 320, 400), kNot256},
         RefusalCase{"Os2Wide", Os2File(8, 640, 400), kBadWidth},
         RefusalCase{"HeaderSize39", WithHeader([](auto& f) { f.biSize = 39; }), kBadHeaderSize},
         RefusalCase{"HeaderSize0", WithHeader([](auto& f) { f.biSize = 0; }), kBadHeaderSize},
-        RefusalCase{"HeightBeforeHeaderSize", WithHeader([](auto& f) { f.biSize = 16, f.biHeight = -400; }), kBadHeight},
+        RefusalCase{"HeightBeforeHeaderSize", WithHeader([](auto& f) { f.biSize = 16, f.biHeight = -401; }), kBadHeight},
         RefusalCase{"HeaderSizeBeforeCompression", WithHeader([](auto& f) { f.biSize = 20, f.biCompression = 2; }),
                     kBadHeaderSize},
-        RefusalCase{"BitCountBeforeCompression", WithHeader([](auto& f) { f.biBitCount = 24, f.biCompression = 3; }),
+        RefusalCase{"BitCountBeforeCompression", WithHeader([](auto& f) { f.biBitCount = 3, f.biCompression = 3; }),
                     kNot256},
         RefusalCase{"WidthBeforeCompression", WithHeader([](auto& f) { f.biWidth = 319, f.biCompression = 4; }),
                     kBadWidth},
-        RefusalCase{"Rle4", WithHeader([](auto& f) { f.biCompression = 2; }), kBadCompression},
+        RefusalCase{"Rle4WithEightBits", WithHeader([](auto& f) { f.biCompression = 2; }), kBadCompression},
+        RefusalCase{"Rle8WithFourBits", WithHeader([](auto& f) { f.biBitCount = 4, f.biCompression = 1; }), kBadCompression},
+        RefusalCase{"RleWithOneBit", WithHeader([](auto& f) { f.biBitCount = 1, f.biCompression = 1; }), kBadCompression},
         RefusalCase{"BitFields", WithHeader([](auto& f) { f.biCompression = 3; }), kBadCompression},
         RefusalCase{"Jpeg", WithHeader([](auto& f) { f.biCompression = 4; }), kBadCompression},
         RefusalCase{"Png", WithHeader([](auto& f) { f.biCompression = 5; }), kBadCompression},
@@ -579,8 +589,10 @@ TEST(LoadTest, Rle8ReachingEveryPixel) {
 // --- files that loaded before load exactly as before ------------------------------------
 
 // The loading of a file with the 40-byte header and no compression, written plainly:
-// the palette at 54 (biClrUsed entries, 0 for 256, at most 256 kept), the pixels right
-// after the declared palette, every missing byte 0; then the compaction.
+// the palette at 54 (biClrUsed entries, 0 for 256, at most 256 kept), the pixels at
+// bfOffBits when that lies at or past the declared palette's end and inside the file,
+// right after the declared palette otherwise, every missing byte 0; then the
+// compaction.
 struct PlainLoad {
   std::array<uint32_t, 256> colors{};
   std::array<uint8_t, kPixelCount> pixels{};
@@ -591,7 +603,10 @@ struct PlainLoad {
     auto word = [&](uint64_t at) { return byte(at) | byte(at + 1) << 8 | byte(at + 2) << 16 | byte(at + 3) << 24; };
     const uint64_t declared = word(46) == 0 ? 256 : word(46);
     for (uint64_t n = 0; n < 256 && n < declared; ++n) colors[n] = QuadToColor(word(54 + 4 * n));
-    for (uint64_t p = 0; p < kPixelCount; ++p) pixels[p] = static_cast<uint8_t>(byte(54 + 4 * declared + p));
+    const uint64_t paletteEnd = 54 + 4 * declared;
+    const uint64_t offBits = word(10);
+    const uint64_t start = offBits >= paletteEnd && offBits < file.size() ? offBits : paletteEnd;
+    for (uint64_t p = 0; p < kPixelCount; ++p) pixels[p] = static_cast<uint8_t>(byte(start + p));
     bool used[256] = {};
     for (uint8_t v : pixels) used[v] = true;
     uint8_t renumbered[256] = {};
@@ -614,6 +629,9 @@ TEST(LoadTest, FortyByteUncompressedFilesLoadAsBefore) {
     fields.biSizeImage = rng();
     fields.biClrImportant = rng();
     fields.palette.resize(rng() % 400);
+    const uint32_t offBitsChoices[] = {1078, static_cast<uint32_t>(rng() % 2000), 54 + 4 * static_cast<uint32_t>(fields.palette.size()),
+                                       static_cast<uint32_t>(rng())};
+    fields.bfOffBits = offBitsChoices[rng() % 4];
     for (uint32_t& q : fields.palette) q = rng();
     std::vector<uint8_t> pool(1 + rng() % 256);
     for (uint8_t& v : pool) v = static_cast<uint8_t>(rng());

@@ -25,6 +25,7 @@ TEST_P(RealEditorFile, LoadsToTheColoursOtherReadersDecode) {
   auto bmp = std::make_unique<T256BmpObject>(realbmp::Path(GetParam(), ".bmp"));
   ASSERT_TRUE(bmp->Loaded) << bmp->Message;
   EXPECT_EQ(bmp->Message, "");
+  EXPECT_FALSE(bmp->EndedEarly);
   const realbmp::TDifference difference = realbmp::Compare(
       [&](int x, int y) { return bmp->Colors[bmp->Pixels[ScreenPixelIndex(x, y)]]; },
       [&](int x, int y) { return expected.ColourAt(x, y); });

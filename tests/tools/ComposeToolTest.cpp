@@ -23,6 +23,7 @@
 #include "itemlist/uListObj.h"
 #include "picture/Animation.h"
 #include "picture/IndexedPng.h"
+#include "tests/common/AnyPicture.h"
 #include "tests/common/ListFixture.h"
 #include "tests/common/PngRead.h"
 #include "tests/common/RealBmp.h"
@@ -878,5 +879,51 @@ TEST_P(ComposeToolRealFileTest, SavesTheColoursOtherReadersDecode) {
 
 INSTANTIATE_TEST_SUITE_P(Files, ComposeToolRealFileTest, ::testing::ValuesIn(realbmp::kLoaded),
                          [](const auto& info) { return realbmp::TestName(info.param); });
+
+// Pictures as people make them, BMP and PNG, come out in the colours other readers
+// decode from them; the list row gives the clear entry as the transparent index.
+class ComposeToolAnyPictureTest : public ComposeToolTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(ComposeToolAnyPictureTest, SavesTheColoursOtherReadersDecode) {
+  const std::string settings = GetParam() == anypicture::kClearFile ? " transparent=" + std::to_string(anypicture::kClearFileIndex) : "";
+  WriteText("list.txt", "picture \"" + anypicture::Path(GetParam()) + "\"" + settings + "\n");
+  RunResult r = Run({"-o", "out.bmp", "list.txt"});
+  ASSERT_EQ(r.Exit, 0) << r.Err;
+  EXPECT_EQ(r.Err, "");
+  const std::vector<uint8_t> saved = testbmp::ReadFile("out.bmp");
+  ASSERT_EQ(saved.size(), 129078u);
+  pngread::TRgbImage expected;
+  std::string error;
+  ASSERT_TRUE(pngread::ReadRgb(anypicture::ExpectedPath(GetParam()), expected, error)) << error;
+  const realbmp::TDifference difference =
+      realbmp::Compare([&](int x, int y) { return testbmp::SavedColourAt(saved, x, y); },
+                       [&](int x, int y) { return expected.ColourAt(x, y); });
+  EXPECT_EQ(difference.Count, 0) << difference.First;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ComposeToolAnyPictureTest, ::testing::ValuesIn(anypicture::kLoaded),
+                         [](const auto& info) { return realbmp::TestName(info.param); });
+
+TEST_F(ComposeToolTest, FullColourPictureIsRefusedWithTheWayToReduceIt) {
+  WriteText("list.txt", "picture \"" + anypicture::Path(anypicture::kFullColour[0]) + "\"\n");
+  RunResult r = Run({"-o", "out.bmp", "list.txt"});
+  EXPECT_NE(r.Exit, 0);
+  EXPECT_EQ(r.Err, "list.txt:1: Error!!256色を超える画像です。リストの行に colors=256 を付けると減色して読み込みます\n");
+  EXPECT_FALSE(std::filesystem::exists("out.bmp"));
+}
+
+// A picture whose file ends early is composed as far as it goes, and named on
+// standard error with the line of its row.
+TEST_F(ComposeToolTest, PictureThatEndsEarlyIsNamed) {
+  testbmp::Fields cut = testbmp::Cycling({1, 2});
+  cut.pixels.resize(1000);
+  ASSERT_TRUE(testbmp::WriteFile("cut.bmp", testbmp::Build(cut)));
+  ASSERT_TRUE(testbmp::WriteFile("whole.bmp", testbmp::Build(testbmp::Cycling({1, 2}))));
+  WriteText("list.txt", "picture whole.bmp\ngap 3\npicture cut.bmp\n");
+  RunResult r = Run({"-o", "out.bmp", "list.txt"});
+  EXPECT_EQ(r.Exit, 0);
+  EXPECT_EQ(r.Err, "list.txt:3: cut.bmp は途中で終わっています\n");
+  EXPECT_TRUE(std::filesystem::exists("out.bmp"));
+}
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "items/uItms.h"
+#include "tests/common/AnyPicture.h"
 #include "tests/common/RealBmp.h"
 #include "tests/common/UiDriver.h"
 #include "toolkit/Application.h"
@@ -81,6 +83,72 @@ class RealBmpWindowTest : public QObject {
       const realbmp::TDifference difference = realbmp::Compare(savedColours, ColoursOf(*reference));
       QVERIFY2(difference.Count == 0, difference.First.c_str());
     }
+  }
+
+  // Pictures as people make them, BMP and PNG: dropped and saved, they give the
+  // colours other readers decode, and the preview shows the file's own. The one with
+  // a fully transparent entry gets it as its transparent index: the expected picture
+  // marks those pixels transparent, and the composite leaves them black.
+  void anyPictureDroppedAndSaved_data() {
+    QTest::addColumn<QString>("name");
+    for (const std::string& name : anypicture::kLoaded) QTest::newRow(name.c_str()) << QString::fromStdString(name);
+  }
+
+  void anyPictureDroppedAndSaved() {
+    QFETCH(QString, name);
+    const std::string file = anypicture::Path(name.toStdString());
+    QVERIFY(uidriver::DropFiles(Form, {QString::fromStdString(file)}));
+    QTRY_COMPARE(Status(), U("画像を読み込みました。"));
+    const auto* row = dynamic_cast<TBmpItemObject*>(Form->ListBox->Object(0));
+    QVERIFY(row != nullptr);
+    QCOMPARE(row->Bmp->Transparent, name.toStdString() == anypicture::kClearFile ? anypicture::kClearFileIndex : kNoTransparent);
+    QTemporaryDir out;
+    const QString path = out.filePath(QStringLiteral("start.bmp"));
+    bool answered = false;
+    uidriver::WhenModal([&](QWidget* modal) { answered = uidriver::AnswerFileDialog(modal, path); });
+    QTest::mouseClick(Form->btnSaveAs, Qt::LeftButton);
+    QVERIFY(answered);
+    QCOMPARE(Status(), path + U("に保存しました。"));
+    const std::vector<uint8_t> saved = testbmp::ReadFile(path.toStdString());
+    QCOMPARE(saved.size(), size_t(129078));
+    const QImage expected(QString::fromStdString(anypicture::ExpectedPath(name.toStdString())));
+    QCOMPARE(expected.size(), QSize(320, 400));
+    const auto expectedColours = [&expected, colours = ColoursOf(expected)](int x, int y) {
+      return qAlpha(expected.pixel(x, y)) == 0 ? 0u : colours(x, y);
+    };
+    const realbmp::TDifference difference =
+        realbmp::Compare([&saved](int x, int y) { return testbmp::SavedColourAt(saved, x, y); }, expectedColours);
+    QVERIFY2(difference.Count == 0, difference.First.c_str());
+    // The preview shows the file's own colours, the clear entry's included.
+    const QImage shown = Form->Image->Picture();
+    QCOMPARE(shown.size(), QSize(320, 400));
+    const realbmp::TDifference previewed = realbmp::Compare(ColoursOf(shown), [&](int x, int y) {
+      const uint8_t index = row->Bmp->Pixels[ScreenPixelIndex(x, y)];
+      return row->Bmp->Colors[index];
+    });
+    QVERIFY2(previewed.Count == 0, previewed.First.c_str());
+  }
+
+  void fullColourFileIsRefusedWithTheWayToReduceIt() {
+    QVERIFY(uidriver::DropFiles(Form, {QString::fromStdString(anypicture::Path(anypicture::kFullColour[1]))}));
+    QTRY_COMPARE(Status(), U("Error!!256色を超える画像です。リストの行に colors=256 を付けると減色して読み込みます"));
+    QCOMPARE(Form->ListBox->Count(), 1);
+  }
+
+  // A file that ends early is added as far as it goes, and the status bar says so.
+  void fileThatEndsEarlyIsNamedInTheStatus() {
+    QTemporaryDir folder;
+    const QString cut = folder.filePath(QStringLiteral("cut.png"));
+    QFile whole(QString::fromStdString(anypicture::Path("imagemagick-png8-40.png")));
+    QVERIFY(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    QFile part(cut);
+    QVERIFY(part.open(QIODevice::WriteOnly));
+    part.write(bytes.left(bytes.size() * 2 / 3));  // a third of the pixel data and IEND missing
+    part.close();
+    QVERIFY(uidriver::DropFiles(Form, {cut}));
+    QTRY_COMPARE(Status(), cut + U(" は途中で終わっています"));
+    QCOMPARE(Form->ListBox->Count(), 2);
   }
 
   void os2FileIsRefused() {
