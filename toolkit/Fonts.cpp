@@ -62,18 +62,31 @@ TGothicFallbacks ChooseGothicFallbacks(const QList<TFontFamily>& Installed) {
   return chosen;
 }
 
+namespace {
+
+TFontFamily Described(const QString& Name) {
+  const QList<QFontDatabase::WritingSystem> systems = QFontDatabase::writingSystems(Name);
+  return {Name, systems.contains(QFontDatabase::Latin), systems.contains(QFontDatabase::Japanese),
+          QFontDatabase::isFixedPitch(Name)};
+}
+
+}  // namespace
+
 QList<TFontFamily> InstalledFamilies() {
   QList<TFontFamily> installed;
-  for (const QString& name : QFontDatabase::families()) {
-    const QList<QFontDatabase::WritingSystem> systems = QFontDatabase::writingSystems(name);
-    installed << TFontFamily{name, systems.contains(QFontDatabase::Latin), systems.contains(QFontDatabase::Japanese),
-                             QFontDatabase::isFixedPitch(name)};
-  }
+  for (const QString& name : QFontDatabase::families()) installed << Described(name);
   return installed;
 }
 
 void InstallFontSubstitutions() {
-  gChosen = ChooseGothicFallbacks(InstalledFamilies());
+  // The IPA fonts are looked up by name first; only when they are missing or lack
+  // something is every family examined.
+  QList<TFontFamily> ipa;
+  for (const char* name : kProportionalIpa)
+    if (QFontDatabase::hasFamily(QString::fromLatin1(name))) ipa << Described(QString::fromLatin1(name));
+  gChosen = ChooseGothicFallbacks(ipa);
+  if (gChosen.Merge || gChosen.Proportional.isEmpty() || gChosen.Fixed.isEmpty())
+    gChosen = ChooseGothicFallbacks(InstalledFamilies());
   QFont::insertSubstitutions(ProportionalGothicName(), gChosen.Proportional);
   QFont::insertSubstitutions(FixedGothicName(), gChosen.Fixed);
   QGuiApplication::setFont(ProportionalGothic12WithFallback());
