@@ -42,12 +42,15 @@ TTypedAnimCount ReadTypedAnimCount(const std::string& Text) {
 }
 
 std::string RangeText(const TRowLayout& Row, const char* Dash) {
+  const auto piece = [Dash](int First, int Last) {
+    return First == Last ? std::to_string(First) : std::to_string(First) + Dash + std::to_string(Last);
+  };
   if (Row.Count <= 0) return "なし";
-  if (Row.Count >= kPaletteEntries) return "0" + std::string(Dash) + "255";
-  const auto first = static_cast<uint8_t>(Row.Offset);
-  const auto last = static_cast<uint8_t>(WrapAdd(Row.Offset, Row.Count - 1));
-  if (Row.Count == 1) return std::to_string(first);
-  return std::to_string(first) + Dash + std::to_string(last);
+  if (Row.Count >= kPaletteEntries) return piece(0, kPaletteEntries - 1);
+  const int first = static_cast<uint8_t>(Row.Offset);
+  const int last = static_cast<uint8_t>(WrapAdd(Row.Offset, Row.Count - 1));
+  if (last < first) return piece(first, kPaletteEntries - 1) + ", " + piece(0, last);
+  return piece(first, last);
 }
 
 TPaletteView ComposeView(TItemListObject& List) {

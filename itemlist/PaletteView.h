@@ -50,8 +50,8 @@ struct TPaletteView {
 TPaletteView ComposeView(TItemListObject& List);
 
 // The entries a row holds: first and last index joined by Dash ("240〜243"), "なし"
-// when the count is 0 or below; a range that runs past 255 wraps round ("250〜3"),
-// and one of 256 entries or more holds them all.
+// when the count is 0 or below; a range that runs past 255 wraps round and shows as
+// its two pieces ("250〜255, 0〜3"), and one of 256 entries or more holds them all.
 std::string RangeText(const TRowLayout& Row, const char* Dash = "〜");
 
 // ---------------------------------------------------------------- warnings

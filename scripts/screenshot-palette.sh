@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The Mirelu developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Renders the window "パレットとアニメーション" offscreen to two PNG files: a list of
-# two pictures and a gap, and an over-full variant with a third picture on top:
+# Renders the window "パレットとアニメーション" offscreen to PNG files: a list of two
+# pictures and a gap, an over-full variant with a third picture on top, that window at
+# 800 x 500, and the window as it opens at scale 1.5 on a 1280 x 1024 screen:
 #   scripts/screenshot-palette.sh [build folder] [output folder]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,6 +12,14 @@ OUT=${2:-$BUILD/screenshots}
 export QT_QPA_PLATFORM=offscreen
 cmake --build "$BUILD" --target screenshot_palette -j"${JOBS:-2}" >/dev/null
 mkdir -p "$OUT"
-"$BUILD/tests/ui_palette/screenshot_palette" "$OUT/palette.png" "$OUT/palette-overfull.png"
-echo "$OUT/palette.png"
-echo "$OUT/palette-overfull.png"
+"$BUILD/tests/ui_palette/screenshot_palette" "$OUT/palette.png" "$OUT/palette-overfull.png" "$OUT/palette-small.png"
+SCREEN=$(mktemp)
+trap 'rm -f "$SCREEN"' EXIT
+cat >"$SCREEN" <<'JSON'
+{ "screens": [ { "name": "screen", "x": 0, "y": 0, "width": 1280, "height": 1024, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1 } ] }
+JSON
+QT_QPA_PLATFORM="offscreen:configfile=$SCREEN" QT_SCALE_FACTOR=1.5 \
+  "$BUILD/tests/ui_palette/screenshot_palette" "$OUT/palette-scaled.png" "$OUT/palette-scaled-overfull.png"
+for shot in palette palette-overfull palette-small palette-scaled palette-scaled-overfull; do
+  echo "$OUT/$shot.png"
+done

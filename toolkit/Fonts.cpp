@@ -2,24 +2,104 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/Fonts.h"
 
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QStringList>
+
+namespace {
+
+// The families whose cells match the forms' fonts, best first.
+const char* const kProportionalIpa[] = {"IPAPGothic", "IPAGothic"};
+const char* const kFixedIpa[] = {"IPAGothic"};
+
+TGothicFallbacks gChosen;
+
+bool Whole(const TFontFamily& Family) { return Family.Latin && Family.Kana; }
+
+const TFontFamily* Find(const QList<TFontFamily>& Installed, const QString& Name) {
+  for (const TFontFamily& family : Installed)
+    if (family.Name.compare(Name, Qt::CaseInsensitive) == 0) return &family;
+  return nullptr;
+}
+
+// The families that pass Test, those with the wanted pitch first.
+QStringList Families(const QList<TFontFamily>& Installed, bool (*Test)(const TFontFamily&), bool FixedFirst) {
+  QStringList first, rest;
+  for (const TFontFamily& family : Installed)
+    if (Test(family)) (family.FixedPitch == FixedFirst ? first : rest) << family.Name;
+  return first + rest;
+}
+
+}  // namespace
 
 QString ProportionalGothicName() { return QString::fromUtf8("ＭＳ Ｐゴシック"); }
 QString FixedGothicName() { return QString::fromUtf8("ＭＳ ゴシック"); }
 
+TGothicFallbacks ChooseGothicFallbacks(const QList<TFontFamily>& Installed) {
+  TGothicFallbacks chosen;
+  for (const char* name : kProportionalIpa)
+    if (const TFontFamily* family = Find(Installed, QString::fromLatin1(name)); family && Whole(*family))
+      chosen.Proportional << family->Name;
+  for (const char* name : kFixedIpa)
+    if (const TFontFamily* family = Find(Installed, QString::fromLatin1(name)); family && Whole(*family))
+      chosen.Fixed << family->Name;
+  if (!chosen.Proportional.isEmpty() && !chosen.Fixed.isEmpty()) return chosen;
+
+  const QStringList whole = Families(Installed, Whole, false);
+  if (!whole.isEmpty()) {
+    chosen.Proportional << whole;
+    chosen.Fixed << Families(Installed, Whole, true);
+    chosen.Proportional.removeDuplicates();
+    chosen.Fixed.removeDuplicates();
+    return chosen;
+  }
+  const auto latin = [](const TFontFamily& family) { return family.Latin; };
+  chosen.Proportional << Families(Installed, latin, false);
+  chosen.Fixed << Families(Installed, latin, true);
+  chosen.Proportional.removeDuplicates();
+  chosen.Fixed.removeDuplicates();
+  chosen.Merge = true;
+  return chosen;
+}
+
+namespace {
+
+TFontFamily Described(const QString& Name) {
+  const QList<QFontDatabase::WritingSystem> systems = QFontDatabase::writingSystems(Name);
+  return {Name, systems.contains(QFontDatabase::Latin), systems.contains(QFontDatabase::Japanese),
+          QFontDatabase::isFixedPitch(Name)};
+}
+
+}  // namespace
+
+QList<TFontFamily> InstalledFamilies() {
+  QList<TFontFamily> installed;
+  for (const QString& name : QFontDatabase::families()) installed << Described(name);
+  return installed;
+}
+
 void InstallFontSubstitutions() {
-  QFont::insertSubstitutions(ProportionalGothicName(), {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
-  QFont::insertSubstitutions(FixedGothicName(), {QStringLiteral("IPAGothic")});
+  // The IPA fonts are looked up by name first; only when they are missing or lack
+  // something is every family examined.
+  QList<TFontFamily> ipa;
+  for (const char* name : kProportionalIpa)
+    if (QFontDatabase::hasFamily(QString::fromLatin1(name))) ipa << Described(QString::fromLatin1(name));
+  gChosen = ChooseGothicFallbacks(ipa);
+  if (gChosen.Merge || gChosen.Proportional.isEmpty() || gChosen.Fixed.isEmpty())
+    gChosen = ChooseGothicFallbacks(InstalledFamilies());
+  QFont::insertSubstitutions(ProportionalGothicName(), gChosen.Proportional);
+  QFont::insertSubstitutions(FixedGothicName(), gChosen.Fixed);
   QGuiApplication::setFont(ProportionalGothic12WithFallback());
 }
+
+const TGothicFallbacks& GothicFallbacks() { return gChosen; }
 
 static QFont Gothic12(const QString& family, bool fixedPitch, bool fallback) {
   QFont font(family);
   font.setPixelSize(12);
   font.setFixedPitch(fixedPitch);
   font.setStyleHint(fixedPitch ? QFont::TypeWriter : QFont::SansSerif);
-  if (!fallback) font.setStyleStrategy(QFont::NoFontMerging);
+  if (!fallback && !gChosen.Merge) font.setStyleStrategy(QFont::NoFontMerging);
   return font;
 }
 

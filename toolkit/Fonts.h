@@ -6,20 +6,49 @@
 // substituted by the IPA Gothic fonts, whose cells match: a half-width character is
 // one cell, a full-width one two.
 #include <QFont>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 QString ProportionalGothicName();  // "ＭＳ Ｐゴシック"
 QString FixedGothicName();         // "ＭＳ ゴシック"
 
-// Registers the substitutions and makes the proportional font with fallbacks the
-// application's font (file dialogs, message boxes); call once after the application
-// object exists.
+// One installed font family, as the font database describes it.
+struct TFontFamily {
+  QString Name;
+  bool Latin = false;  // Latin letters and digits
+  bool Kana = false;   // Japanese: kana and kanji
+  bool FixedPitch = false;
+};
+
+// The families the two Gothic names stand for, best first.
+struct TGothicFallbacks {
+  QStringList Proportional;
+  QStringList Fixed;
+  // No family has both Latin and kana: the forms' fonts take missing characters from
+  // other fonts, which costs start-up time but shows every character.
+  bool Merge = false;
+};
+
+// The IPA Gothic fonts when they are installed whole; else the installed families
+// that have Latin and kana (fixed-pitch ones first for the fixed name); else those
+// with Latin, merged with whatever has kana.
+TGothicFallbacks ChooseGothicFallbacks(const QList<TFontFamily>& Installed);
+
+// Every family of the font database, with what it covers.
+QList<TFontFamily> InstalledFamilies();
+
+// Chooses the fallbacks once from the font database, registers them as the
+// substitutions and makes the proportional font with fallbacks the application's
+// font (file dialogs, message boxes); call once after the application object exists.
 void InstallFontSubstitutions();
+// What InstallFontSubstitutions chose.
+const TGothicFallbacks& GothicFallbacks();
 
 // The 12-pixel fonts the forms use. Their captions and the list's Shift-JIS rows
 // hold only characters that the substituted fonts have, so these fonts take no
-// fallback fonts: finding those for every script a caption uses costs more than
-// half of the program's start-up.
+// fallback fonts (finding those for every script a caption uses costs more than
+// half of the program's start-up) unless no installed family has them all.
 QFont ProportionalGothic12();
 QFont FixedGothic12();
 

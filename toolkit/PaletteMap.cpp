@@ -2,7 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/PaletteMap.h"
 
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <algorithm>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -31,6 +34,7 @@ QColor RangeHue(const TPaletteLayout& Layout, int Row) {
 TPaletteMap::TPaletteMap(QWidget* parent) : QWidget(parent) {
   setMouseTracking(true);
   setAcceptDrops(false);
+  setFocusPolicy(Qt::StrongFocus);
   setFixedSize(kSide, kSide);
 }
 
@@ -148,6 +152,13 @@ void TPaletteMap::paintEvent(QPaintEvent* event) {
     painter.setPen(QPen(Qt::white, 1));
     painter.drawRect(cell.adjusted(0, 0, -1, -1));
   }
+
+  // The entry the keys are on: a dashed frame over the grid line around it.
+  if (hasFocus() && FCurrent >= 0) {
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
+    painter.drawRect(CellRect(FCurrent).adjusted(-1, -1, 0, 0));
+  }
 }
 
 void TPaletteMap::Hover(int Index) {
@@ -158,4 +169,41 @@ void TPaletteMap::Hover(int Index) {
 
 void TPaletteMap::mouseMoveEvent(QMouseEvent* event) { Hover(IndexAt(event->position().toPoint())); }
 
-void TPaletteMap::leaveEvent(QEvent*) { Hover(-1); }
+void TPaletteMap::leaveEvent(QEvent*) {
+  if (!hasFocus()) Hover(-1);
+}
+
+void TPaletteMap::keyPressEvent(QKeyEvent* event) {
+  const int at = FCurrent < 0 ? 0 : FCurrent;
+  int column = MapColumnOf(at), row = MapRowOf(at);
+  switch (event->key()) {
+    case Qt::Key_Left: --column; break;
+    case Qt::Key_Right: ++column; break;
+    case Qt::Key_Up: --row; break;
+    case Qt::Key_Down: ++row; break;
+    case Qt::Key_Home: column = 0; break;
+    case Qt::Key_End: column = kMapColumns - 1; break;
+    default: QWidget::keyPressEvent(event); return;
+  }
+  FCurrent = MapIndexAt(std::clamp(column, 0, kMapColumns - 1), std::clamp(row, 0, kMapRows - 1));
+  update();
+  Hover(FCurrent);
+}
+
+// Reached by the keyboard, the map reports the entry the keys are on; a click or the
+// window's activation leaves that to the pointer.
+void TPaletteMap::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  if (FCurrent < 0) FCurrent = 0;
+  update();
+  const Qt::FocusReason reason = event->reason();
+  if (reason != Qt::MouseFocusReason && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+    Hover(FCurrent);
+}
+
+void TPaletteMap::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  update();
+  const Qt::FocusReason reason = event->reason();
+  if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !underMouse()) Hover(-1);
+}

@@ -4,7 +4,8 @@
 // The 16 x 16 palette map: every entry's colour, entry i in column i % 16 of row
 // i / 16. Each row's range is outlined in the row's own hue, the free-entry row's
 // entries carry a ring, the first animated entry a marker, and entries that several
-// rows claim are hatched with the number of rows. Reports the entry under the pointer.
+// rows claim are hatched with the number of rows. Reports the entry under the pointer,
+// or, walked with the arrow keys, the entry with the focus frame.
 #include <QColor>
 #include <QWidget>
 #include <array>
@@ -41,6 +42,8 @@ class TPaletteMap : public QWidget {
   int IndexAt(QPoint At) const;  // -1 outside the cells
   int FirstAnim() const { return FFirstAnim; }
   const TEntrySet& Highlight() const { return FHighlight; }
+  // The entry the arrow keys are on; -1 before the map first had the focus.
+  int Current() const { return FCurrent; }
 
   QSize sizeHint() const override { return {kSide, kSide}; }
 
@@ -51,6 +54,9 @@ class TPaletteMap : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   void Hover(int Index);
@@ -63,4 +69,5 @@ class TPaletteMap : public QWidget {
   int FFirstAnim = kPaletteEntries;
   TEntrySet FHighlight;
   int FHovered = -1;
+  int FCurrent = -1;
 };

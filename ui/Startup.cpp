@@ -46,7 +46,7 @@ int MireluMain(int argc, char** argv) {
   // 3. The event loop; the files are offered from it, so that an error box of
   // theirs is shown over the window like any other.
   frmMain->show();
-  if (!files.empty()) QTimer::singleShot(0, frmMain, [files] { frmMain->OpenFiles(files, true); });
+  if (!files.empty()) QTimer::singleShot(0, frmMain, [files] { frmMain->OpenArguments(files); });
   const int result = application.exec();
 
   // 4. On the way out.

@@ -34,6 +34,10 @@ TfrmBMP::TfrmBMP(QWidget* parent) : TFixedDialog(parent, QString::fromUtf8("ç”»å
     shown->setReadOnly(true);
     shown->setFocusPolicy(Qt::ClickFocus);
   }
+  // The labels name their boxes for screen readers.
+  Label1->setBuddy(edFileName);
+  Label2->setBuddy(edNumColors);
+  Label4->setBuddy(edTransparent);
   SetTabOrder({edFileName, edNumColors, edTransparent, chkLU, chkLL, chkRU, chkRL, btnOk, btnCancel, btnPalette,
                chkAnim});
   connect(btnPalette, &QPushButton::clicked, this, &TfrmBMP::btnPaletteClick);

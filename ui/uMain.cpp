@@ -3,13 +3,17 @@
 #include "ui/uMain.h"
 
 #include <QMenu>
+#include <QMessageBox>
 #include <QPalette>
 #include <QResizeEvent>
 #include <QShowEvent>
 #include <algorithm>
+#include <iostream>
 #include <stdexcept>
 
 #include "itemlist/ListBuilder.h"
+#include "items/PictureFailure.h"
+#include "toolkit/Application.h"
 #include "toolkit/Fonts.h"
 #include "toolkit/Glyphs.h"
 #include "ui/uPalette.h"
@@ -25,6 +29,7 @@ const char* const kBmpFilter = "ビットマップ(*.BMP)";
 const std::string kPictureFilter = "画像 (" + PictureNamePatterns() + ")";
 const char* const kListFilter = "リストファイル (*.txt);;すべてのファイル (*)";
 const char* const kListSuffix = "txt";  // added to a list name typed without one
+const char* const kArgumentsFailed = "次のファイルを開けませんでした。";
 
 template <typename Widget>
 Widget* Place(Widget* widget, const char* name, int x, int y, int width, int height) {
@@ -140,8 +145,13 @@ TfrmMain::TfrmMain(TItemEditor* Editor, QWidget* parent) : QWidget(parent), FEdi
   UpDownAnim->SetPosition(0);
   UpDownAnim->SetAssociate(edNumAnimColors);
   Image = Place(new TImage(PanelBtn), "Image", 8, 296, 160, 100);
+  // Names for screen readers: the list, and the count boxes by their labels.
+  ListBox->setAccessibleName(QString::fromUtf8("アイテムのリスト"));
+  Label1->setBuddy(edNumColors);
+  Label2->setBuddy(edNumAnimColors);
+  Image->setAccessibleName(QString::fromUtf8("プレビュー"));
 
-  StatusBar = new QStatusBar(this);
+  StatusBar = new TStatusBar(this);
   StatusBar->setFont(ProportionalGothic12WithFallback());  // its texts name files
   StatusBar->setObjectName(QStringLiteral("StatusBar"));
   StatusBar->setSizeGripEnabled(true);
@@ -304,22 +314,47 @@ void TfrmMain::DropAcceptDropped(TComponent*) {
   OpenFiles(std::vector<std::string>(DropAccept->Files().begin(), DropAccept->Files().begin() + count), false);
 }
 
-void TfrmMain::OpenFiles(const std::vector<std::string>& Files, bool Lists) {
-  std::vector<std::exception_ptr> previewErrors;
+TfrmMain::TOffered TfrmMain::OfferFiles(const std::vector<std::string>& Files, bool Lists) {
+  TOffered offered;
   for (const std::string& file : Files) {
     std::exception_ptr previewError;
     if (Lists && !IsPictureName(file)) {
       TListFileResult opened = OpenListFile(*ItemList, file);
       Status(opened.Status);
       previewError = opened.PreviewError;
+      if (!opened.Done) offered.Failures.push_back(opened.Status);  // it names the list already
     } else {
       TAddResult added = ItemList->AddPicture(file);
       Status(added.Status);
       previewError = added.PreviewError;
+      if (!added.Added()) offered.Failures.push_back(FailureText(TPictureFailure{0, file, added.Status}));
     }
-    if (previewError) previewErrors.push_back(previewError);
+    if (previewError) offered.PreviewErrors.push_back(previewError);
   }
-  RaiseOnce(previewErrors);
+  return offered;
+}
+
+void TfrmMain::OpenFiles(const std::vector<std::string>& Files, bool Lists) {
+  RaiseOnce(OfferFiles(Files, Lists).PreviewErrors);
+}
+
+void TfrmMain::OpenArguments(const std::vector<std::string>& Files) {
+  const TOffered offered = OfferFiles(Files, true);
+  if (!offered.Failures.empty()) {
+    std::string text;
+    for (const std::string& line : offered.Failures) {
+      std::cerr << line << '\n';
+      text += (text.empty() ? "" : "\n") + line;
+    }
+    std::cerr.flush();
+    QMessageBox box(QMessageBox::Critical, Application() ? Application()->Title() : windowTitle(),
+                    QString::fromUtf8(kArgumentsFailed), QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("ArgumentsBox"));
+    box.setInformativeText(QString::fromStdString(text));
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    box.exec();
+  }
+  RaiseOnce(offered.PreviewErrors);
 }
 
 void TfrmMain::OpenListClick() {

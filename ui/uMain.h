@@ -8,8 +8,8 @@
 #include <QAction>
 #include <QFrame>
 #include <QLabel>
-#include <QStatusBar>
 #include <QWidget>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -20,6 +20,7 @@
 #include "toolkit/FileDialog.h"
 #include "toolkit/Image.h"
 #include "toolkit/ListBox.h"
+#include "toolkit/StatusBar.h"
 #include "toolkit/UpDown.h"
 
 class TfrmMain : public QWidget {
@@ -57,7 +58,7 @@ class TfrmMain : public QWidget {
   TEdit* edNumAnimColors;
   TUpDown* UpDownAnim;
   TImage* Image;
-  QStatusBar* StatusBar;
+  TStatusBar* StatusBar;  // the whole message as its tooltip and, on a click, in a box
   TDropAccept* DropAccept;
   QAction* actOpenList;  // Ctrl+O
   QAction* actSaveList;  // Ctrl+S
@@ -77,6 +78,10 @@ class TfrmMain : public QWidget {
   // file instead. The files after one that the preview image cannot show are still
   // offered; the preview's error is raised once, after the last file.
   void OpenFiles(const std::vector<std::string>& Files, bool Lists);
+  // The files named on the command line, opened as OpenFiles with lists. Every file
+  // that could not be added or opened is reported once, after the last: one line
+  // "<file>: <reason>" each, on standard error and together in one error box.
+  void OpenArguments(const std::vector<std::string>& Files);
 
  public slots:
   // Puts Text (UTF-8) into the status bar, replacing what was there.
@@ -111,6 +116,13 @@ class TfrmMain : public QWidget {
   // Makes the outer size 597 x 452 once the window frame's size is known, which
   // under a window manager is only after the window was shown.
   void FitOuterSize();
+  // What offering Files came to: a line for every file that failed, and the
+  // preview's errors.
+  struct TOffered {
+    std::vector<std::string> Failures;
+    std::vector<std::exception_ptr> PreviewErrors;
+  };
+  TOffered OfferFiles(const std::vector<std::string>& Files, bool Lists);
 
   TItemEditor* const FEditor;
   TFileDialog* FOpenDialog = nullptr;

@@ -26,6 +26,7 @@ TfrmOfsDlg::TfrmOfsDlg(QWidget* parent) : TFixedDialog(parent, QString::fromUtf8
   btnOk = Named(new TModalButton(this, TModalButton::Kind::Ok, QRect(16, 80, 97, 25)), "btnOk");
   btnCancel = Named(new TModalButton(this, TModalButton::Kind::Cancel, QRect(120, 80, 99, 25)), "btnCancel");
   SetTabOrder({btnOk, btnCancel, edOffset, UpDown1, chkAnim});
+  Label1->setBuddy(edOffset);  // names the box for screen readers
 }
 
 void TfrmOfsDlg::showEvent(QShowEvent* event) {
@@ -36,4 +37,7 @@ void TfrmOfsDlg::showEvent(QShowEvent* event) {
     move(frame.topLeft());
   }
   TFixedDialog::showEvent(event);
+  // The count is what the dialog is for: it starts there, ready to be typed over.
+  edOffset->setFocus(Qt::OtherFocusReason);
+  edOffset->selectAll();
 }

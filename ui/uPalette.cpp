@@ -10,7 +10,10 @@
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPainter>
+#include <QScreen>
+#include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "itemlist/OutputCheck.h"
 #include "platform/fileext.h"
@@ -28,6 +31,12 @@ const char* const kBadOrder = "コマの順番は 1, 2, 4, 8 の数字を並べ�
 const char* const kNoPicture = "画像の行がないので書き出せません。";
 const char* const kPngFilter = "PNG 画像 (*.png)";
 const char* const kGplFilter = "GIMP パレット (*.gpl)";
+const char* const kPngTitle = "合成した画像を PNG で書き出す";
+const char* const kFramesTitle = "4コマを PNG で書き出す";
+const char* const kMapTitle = "パレットの地図を PNG で書き出す";
+const char* const kGplTitle = "パレットを GIMP パレットで書き出す";
+const char* const kPlayCaption = "再生(&P)";
+const char* const kPauseCaption = "一時停止(&P)";
 
 QString U(const char* Utf8) { return QString::fromUtf8(Utf8); }
 QString U(const std::string& Utf8) { return QString::fromStdString(Utf8); }
@@ -70,6 +79,26 @@ QIcon HueSwatch(const QColor& Hue, bool Free) {
 
 std::string FilePath(const QString& Chosen) { return QFile::encodeName(Chosen).toStdString(); }
 
+// "ビット 4: 左下": the frame's bit and where its pixel lies in every 2 x 2 cell on screen.
+QString FrameName(int32_t Bit) {
+  const TPoint at = FramePixelOnScreen(Bit, 0, 0);
+  return U("ビット %1: %2%3").arg(Bit).arg(at.X % 2 == 0 ? U("左") : U("右"), at.Y % 2 == 0 ? U("上") : U("下"));
+}
+
+// A pane of the window: its layout on a page that scrolls when the pane is narrower
+// or lower than the page needs.
+QScrollArea* ScrollingPane(QLayout* Layout) {
+  auto* page = new QWidget;
+  Layout->setContentsMargins(0, 0, 0, 0);
+  page->setLayout(Layout);
+  auto* pane = new QScrollArea;
+  pane->setFrameShape(QFrame::NoFrame);
+  pane->setWidgetResizable(true);
+  pane->setWidget(page);
+  pane->setFocusPolicy(Qt::NoFocus);  // the controls on it take the focus, not the pane
+  return pane;
+}
+
 }  // namespace
 
 TfrmPalette::TfrmPalette(TItemListObject& List, TEdit& AnimCount, QWidget* parent)
@@ -83,6 +112,7 @@ TfrmPalette::TfrmPalette(TItemListObject& List, TEdit& AnimCount, QWidget* paren
   // Left: the picture and what the pointer is over.
   ImageView = Named(new TIndexedView, "ImageView");
   ImageView->setFixedSize(kBmpWidth, kBmpHeight);
+  ImageView->setAccessibleName(U("合成した画像"));
   labelInfo = Named(new QLabel(U(kHint)), "labelInfo");
   labelInfo->setWordWrap(true);
   labelInfo->setFixedWidth(kBmpWidth);
@@ -95,25 +125,30 @@ TfrmPalette::TfrmPalette(TItemListObject& List, TEdit& AnimCount, QWidget* paren
 
   // Middle: the map, its key and the play controls.
   PaletteMap = Named(new TPaletteMap, "PaletteMap");
+  PaletteMap->setAccessibleName(U("パレットの地図"));
   labelKey = Named(new QLabel, "labelKey");
   labelKey->setFixedSize(TPaletteMap::kSide, 3 * QFontMetrics(font()).lineSpacing());
 
-  chkFrames = Named(new QCheckBox(U("4コマ")), "chkFrames");
+  chkFrames = Named(new QCheckBox(U("4コマ(&F)")), "chkFrames");
   chkFrames->setToolTip(U("合成した画像の代わりに、2 × 2 の各画素を 1 コマずつ 2 倍の大きさで順に表示します"));
   edFrameOrder = Named(new QLineEdit(QStringLiteral("1, 2, 4, 8")), "edFrameOrder");
   edFrameOrder->setToolTip(U(kBadOrder));
+  edFrameOrder->setAccessibleName(U("コマの順番"));
   spFrameInterval = IntervalBox("spFrameInterval", kDefaultFrameInterval);
-  chkCycle = Named(new QCheckBox(U("パレット回転")), "chkCycle");
+  spFrameInterval->setAccessibleName(U("コマの間隔"));
+  chkCycle = Named(new QCheckBox(U("パレット回転(&C)")), "chkCycle");
   chkCycle->setToolTip(U("パレットの上から ｱﾆﾒｰｼｮﾝ色数 の色を 1 つずつずらして回します"));
   cbCycleDirection = Named(new QComboBox, "cbCycleDirection");
   cbCycleDirection->addItem(U("上へ回す"));
   cbCycleDirection->addItem(U("下へ回す"));
   cbCycleDirection->setItemData(0, U("色を番号が増える向きにずらします"), Qt::ToolTipRole);
   cbCycleDirection->setItemData(1, U("色を番号が減る向きにずらします"), Qt::ToolTipRole);
+  cbCycleDirection->setAccessibleName(U("回転の向き"));
   spCycleInterval = IntervalBox("spCycleInterval", kDefaultCycleInterval);
-  btnPlay = Named(new QPushButton(U("再生")), "btnPlay");
-  btnStep = Named(new QPushButton(U("1 ステップ")), "btnStep");
-  btnStop = Named(new QPushButton(U("停止")), "btnStop");
+  spCycleInterval->setAccessibleName(U("回転の間隔"));
+  btnPlay = Named(new QPushButton(U(kPlayCaption)), "btnPlay");
+  btnStep = Named(new QPushButton(U("1 ステップ(&T)")), "btnStep");
+  btnStop = Named(new QPushButton(U("停止(&S)")), "btnStop");
   labelPosition = Named(new QLabel, "labelPosition");
   // Its text changes with every step: a fixed size spares the window a new layout.
   labelPosition->setFixedSize(TPaletteMap::kSide - 24, QFontMetrics(font()).lineSpacing());
@@ -155,43 +190,57 @@ TfrmPalette::TfrmPalette(TItemListObject& List, TEdit& AnimCount, QWidget* paren
   ListLegend->setFocusPolicy(Qt::NoFocus);
   ListLegend->setMouseTracking(true);
   ListLegend->viewport()->installEventFilter(this);
-  ListLegend->setMinimumWidth(kLegendWidth);
+  ListLegend->setAccessibleName(U("行とパレットの範囲"));
   labelWarnings = Named(new QLabel, "labelWarnings");
   labelWarnings->setWordWrap(true);
   labelWarnings->setTextFormat(Qt::RichText);
   labelWarnings->setMargin(6);
   labelWarnings->setAutoFillBackground(true);
-  btnExportPng = Named(new QPushButton(U("PNG で書き出す…")), "btnExportPng");
-  btnExportFrames = Named(new QPushButton(U("4コマを PNG で…")), "btnExportFrames");
-  btnExportGpl = Named(new QPushButton(U("GIMP パレット…")), "btnExportGpl");
-  auto* exports = new QHBoxLayout;
-  exports->addWidget(btnExportPng);
-  exports->addWidget(btnExportFrames);
-  exports->addWidget(btnExportGpl);
+  btnExportPng = Named(new QPushButton(U("PNG で書き出す(&E)…")), "btnExportPng");
+  btnExportFrames = Named(new QPushButton(U("4コマを PNG で(&R)…")), "btnExportFrames");
+  btnExportMap = Named(new QPushButton(U("地図を PNG で(&M)…")), "btnExportMap");
+  btnExportGpl = Named(new QPushButton(U("GIMP パレット(&G)…")), "btnExportGpl");
+  auto* exports = new QGridLayout;
+  exports->addWidget(btnExportPng, 0, 0);
+  exports->addWidget(btnExportFrames, 0, 1);
+  exports->addWidget(btnExportMap, 1, 0);
+  exports->addWidget(btnExportGpl, 1, 1);
 
   auto* right = new QVBoxLayout;
   auto* legendCaption = new QLabel(U("行とパレットの範囲 (上の行ほど手前に描かれます)"));
+  legendCaption->setWordWrap(true);
   right->addWidget(legendCaption);
   right->addWidget(ListLegend, 1);
   right->addWidget(labelWarnings);
   right->addLayout(exports);
 
-  auto* columns = new QHBoxLayout;
-  columns->addLayout(left);
-  columns->addLayout(middle);
-  columns->addLayout(right, 1);
-  StatusBar = Named(new QStatusBar, "StatusBar");
+  // The three panes share the width; each scrolls when it is given less than it needs.
+  Panes = Named(new QSplitter(Qt::Horizontal), "Panes");
+  Panes->setChildrenCollapsible(false);
+  for (QLayout* pane : {static_cast<QLayout*>(left), static_cast<QLayout*>(middle), static_cast<QLayout*>(right)})
+    Panes->addWidget(ScrollingPane(pane));
+  // A window made smaller takes the room from the picture and the legend; the map keeps its own.
+  Panes->setStretchFactor(0, 1);
+  Panes->setStretchFactor(1, 0);
+  Panes->setStretchFactor(2, 1);
+  StatusBar = Named(new TStatusBar, "StatusBar");
   StatusBar->setSizeGripEnabled(true);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(8, 8, 8, 0);
-  outer->addLayout(columns, 1);
+  outer->addWidget(Panes, 1);
   outer->addWidget(StatusBar);
 
-  // The filter and the question before a file is replaced are set for each export.
+  // The filter, the title and the question before a file is replaced are set for each export.
   SaveDialog = new TFileDialog(this, QStringLiteral("SaveDialog"), QFileDialog::AcceptSave, QString());
 
   FrameTimer = PlayTimer(this, "FrameTimer", kDefaultFrameInterval);
   CycleTimer = PlayTimer(this, "CycleTimer", kDefaultCycleInterval);
+
+  actClose = new QAction(this);
+  actClose->setObjectName(QStringLiteral("actClose"));
+  actClose->setShortcut(Qt::Key_Escape);
+  addAction(actClose);
+  connect(actClose, &QAction::triggered, this, &QWidget::close);
 
   connect(btnPlay, &QPushButton::clicked, this, &TfrmPalette::btnPlayClick);
   connect(btnStep, &QPushButton::clicked, this, &TfrmPalette::btnStepClick);
@@ -209,8 +258,10 @@ TfrmPalette::TfrmPalette(TItemListObject& List, TEdit& AnimCount, QWidget* paren
   connect(btnExportPng, &QPushButton::clicked, this, &TfrmPalette::btnExportPngClick);
   connect(btnExportFrames, &QPushButton::clicked, this, &TfrmPalette::btnExportFramesClick);
   connect(btnExportGpl, &QPushButton::clicked, this, &TfrmPalette::btnExportGplClick);
+  connect(btnExportMap, &QPushButton::clicked, this, &TfrmPalette::btnExportMapClick);
   connect(&AnimCount, &QLineEdit::textChanged, this, &TfrmPalette::AnimCountChange);
   FList.OnChanged = [this] { ListChanged(); };
+  chkFrames->setFocus();  // the map announces entries only once the user goes there
 
   Recompose();
   UpdateControls();
@@ -234,8 +285,44 @@ void TfrmPalette::AnimCountChange() {
 }
 
 void TfrmPalette::showEvent(QShowEvent* event) {
+  if (!FFitted) FitIntoScreen();
   QWidget::showEvent(event);
   if (FStale) Recompose();
+}
+
+void TfrmPalette::FitIntoScreen() {
+  FFitted = true;
+  QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen();
+  const QRect available = screen->availableGeometry().adjusted(kScreenMargin / 2, kScreenMargin / 2,
+                                                               -kScreenMargin / 2, -kScreenMargin / 2);
+  // What each pane's page asks for, and the legend its row texts.
+  QList<int> widths;
+  int height = 0;
+  for (int i = 0; i < Panes->count(); ++i) {
+    const QSize page = static_cast<QScrollArea*>(Panes->widget(i))->widget()->sizeHint();
+    widths << (i == 2 ? std::max(page.width(), kLegendWidth) : page.width());
+    height = std::max(height, page.height());
+  }
+  const QMargins margins = layout()->contentsMargins();
+  int width = margins.left() + margins.right() + (Panes->count() - 1) * Panes->handleWidth();
+  for (int pane : widths) width += pane;
+  height += margins.top() + margins.bottom() + layout()->spacing() + StatusBar->sizeHint().height();
+  const QSize size = QSize(width, height).boundedTo(available.size());
+  resize(size);
+  // Short of room, the map stays whole, the legend keeps up to three tenths of the
+  // room and the picture the rest; each scrolls.
+  const int room = size.width() - (width - widths[0] - widths[1] - widths[2]);
+  if (room < widths[0] + widths[1] + widths[2]) {
+    widths[2] = std::max(std::min(widths[2], room * 3 / 10), room - widths[0] - widths[1]);
+    widths[0] = std::max(0, room - widths[1] - widths[2]);
+  }
+  Panes->setSizes(widths);
+  // Over the main window when it fits there, else as near as the area allows.
+  QPoint at = parentWidget() ? parentWidget()->geometry().topLeft() + QPoint(kScreenMargin, kScreenMargin)
+                             : available.topLeft();
+  at.setX(std::clamp(at.x(), available.left(), available.right() + 1 - size.width()));
+  at.setY(std::clamp(at.y(), available.top(), available.bottom() + 1 - size.height()));
+  move(at);
 }
 
 void TfrmPalette::hideEvent(QHideEvent* event) {
@@ -263,8 +350,13 @@ void TfrmPalette::ShowAnimCount() {
   FAnimCount = ReadTypedAnimCount(FList.NumAnimColorsEdit.GetText());
   const int first = FirstAnimIndex(FAnimCount.Cycled());
   PaletteMap->SetFirstAnim(first);
-  const QString start = first < kPaletteEntries ? U("白い三角と縦線: ｱﾆﾒｰｼｮﾝの始まり (%1 番から上)").arg(first)
-                                                : U("ｱﾆﾒｰｼｮﾝ色数が 0 なので、回す色はありません");
+  QString start;
+  if (!FAnimCount.Integer)
+    start = U("ｱﾆﾒｰｼｮﾝ色数「%1」は数ではないので、回す色はありません").arg(U(FAnimCount.Text));
+  else if (first < kPaletteEntries)
+    start = U("白い三角と縦線: ｱﾆﾒｰｼｮﾝの始まり (%1 番から上)").arg(first);
+  else
+    start = U("ｱﾆﾒｰｼｮﾝ色数が 0 なので、回す色はありません");
   labelKey->setText(U("○: 空き色の番号\n") + start + U("\n斜線と数字: 重なり (その番号を範囲に持つ行の数)"));
   ShowWarnings();
   ShowCurrent();
@@ -328,7 +420,7 @@ void TfrmPalette::ShowCurrent() {
   QString text = U("再生中");
   if (!FPlaying) {
     QStringList position;
-    position << (bit != 0 ? U("コマ: ビット %1 (%2 番目)").arg(bit).arg(FFramePos + 1) : U("コマ: 合成した画像"));
+    position << (bit != 0 ? U("コマ: %1 (%2 番目)").arg(FrameName(bit)).arg(FFramePos + 1) : U("コマ: 合成した画像"));
     if (cycling) position << U("回転: %1 ステップ").arg(FCycleStep);
     text = position.join(QStringLiteral("　"));
   }
@@ -347,15 +439,16 @@ void TfrmPalette::SetPlaying(bool Playing) {
   } else {
     CycleTimer->stop();
   }
-  btnPlay->setText(FPlaying ? U("一時停止") : U("再生"));
+  btnPlay->setText(FPlaying ? U(kPauseCaption) : U(kPlayCaption));
 }
 
 void TfrmPalette::UpdateControls() {
   const bool animated = chkFrames->isChecked() || chkCycle->isChecked();
   btnPlay->setEnabled(animated);
   btnStep->setEnabled(animated);
+  btnStop->setEnabled(FStarted);
   const bool pictures = FView.Composite && FView.Composite->Loaded;
-  for (QPushButton* button : {btnExportPng, btnExportFrames, btnExportGpl}) {
+  for (QPushButton* button : {btnExportPng, btnExportFrames, btnExportMap, btnExportGpl}) {
     button->setEnabled(pictures);
     button->setToolTip(pictures ? QString() : U(kNoPicture));
   }
@@ -364,6 +457,7 @@ void TfrmPalette::UpdateControls() {
 void TfrmPalette::btnPlayClick() {
   if (!FPlaying) FStarted = true;
   SetPlaying(!FPlaying);
+  UpdateControls();
   ShowCurrent();
 }
 
@@ -373,7 +467,8 @@ void TfrmPalette::btnStepClick() {
   const bool started = FStarted;
   FStarted = true;
   if (started && chkFrames->isChecked()) FFramePos = (FFramePos + 1) % FOrder.size();
-  if (chkCycle->isChecked()) FCycleStep += CycleDirection();
+  if (chkCycle->isChecked()) StepCycle();
+  UpdateControls();
   ShowCurrent();
 }
 
@@ -382,6 +477,7 @@ void TfrmPalette::btnStopClick() {
   FStarted = false;
   FFramePos = 0;
   FCycleStep = 0;
+  UpdateControls();
   ShowCurrent();
 }
 
@@ -419,8 +515,13 @@ void TfrmPalette::FrameTimerTimer() {
 }
 
 void TfrmPalette::CycleTimerTimer() {
-  FCycleStep += CycleDirection();
+  StepCycle();
   ShowCurrent();
+}
+
+// The rotation counts only steps that move colours.
+void TfrmPalette::StepCycle() {
+  if (FAnimCount.Cycled() > 0) FCycleStep += CycleDirection();
 }
 
 // ---------------------------------------------------------------- hovering
@@ -445,6 +546,7 @@ void TfrmPalette::PaletteMapHover(int Index) {
   entry.set(static_cast<size_t>(Index));
   Highlight(entry);
   ShowEntryInfo(Index, QString());
+  PaletteMap->setAccessibleDescription(labelInfo->text());  // read out as the entry changes
 }
 
 void TfrmPalette::ImageViewHover(QPoint Pixel) {
@@ -491,7 +593,9 @@ bool TfrmPalette::eventFilter(QObject* watched, QEvent* event) {
 
 // ---------------------------------------------------------------- exports
 
-QString TfrmPalette::ChooseFile(const QString& Filter, const QString& Suffix, bool ConfirmOverwrite) {
+QString TfrmPalette::ChooseFile(const QString& Title, const QString& Filter, const QString& Suffix,
+                                bool ConfirmOverwrite) {
+  SaveDialog->setWindowTitle(Title);
   SaveDialog->setNameFilter(Filter);
   SaveDialog->setDefaultSuffix(Suffix);
   SaveDialog->setOption(QFileDialog::DontConfirmOverwrite, !ConfirmOverwrite);
@@ -528,14 +632,14 @@ void TfrmPalette::Export(const std::vector<TExportFile>& Files) {
 }
 
 void TfrmPalette::btnExportPngClick() {
-  const QString chosen = ChooseFile(U(kPngFilter), QStringLiteral("png"), true);
+  const QString chosen = ChooseFile(U(kPngTitle), U(kPngFilter), QStringLiteral("png"), true);
   if (chosen.isEmpty()) return;
   Export({CompositePngExport(*FView.Composite, FilePath(chosen))});
 }
 
 // The name chosen, without ".png", is the start of the four files' names.
 void TfrmPalette::btnExportFramesClick() {
-  const QString chosen = ChooseFile(U(kPngFilter), QStringLiteral("png"), false);
+  const QString chosen = ChooseFile(U(kFramesTitle), U(kPngFilter), QStringLiteral("png"), false);
   if (chosen.isEmpty()) return;
   std::string prefix = FilePath(chosen);
   if (SameTextAscii(ExtractFileExt(prefix), ".png")) prefix.resize(prefix.size() - 4);
@@ -552,7 +656,13 @@ void TfrmPalette::btnExportFramesClick() {
 }
 
 void TfrmPalette::btnExportGplClick() {
-  const QString chosen = ChooseFile(U(kGplFilter), QStringLiteral("gpl"), true);
+  const QString chosen = ChooseFile(U(kGplTitle), U(kGplFilter), QStringLiteral("gpl"), true);
   if (chosen.isEmpty()) return;
   Export({GimpPaletteExport(FView, FAnimCount.Cycled(), FilePath(chosen))});
+}
+
+void TfrmPalette::btnExportMapClick() {
+  const QString chosen = ChooseFile(U(kMapTitle), U(kPngFilter), QStringLiteral("png"), true);
+  if (chosen.isEmpty()) return;
+  Export({PaletteMapExport(*FView.Composite, FilePath(chosen))});
 }

@@ -6,6 +6,7 @@
 // the four frames and of the palette cycling, and exports. It follows the list live:
 // every command that changes the list, and every change of the animation count,
 // shows at once. Nothing is written but what the user exports.
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -13,7 +14,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QStatusBar>
+#include <QSplitter>
+
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWidget>
@@ -27,6 +29,7 @@
 #include "toolkit/FileDialog.h"
 #include "toolkit/IndexedView.h"
 #include "toolkit/PaletteMap.h"
+#include "toolkit/StatusBar.h"
 
 class TfrmPalette : public QWidget {
   Q_OBJECT
@@ -43,6 +46,7 @@ class TfrmPalette : public QWidget {
   static constexpr int kMinInterval = 16;  // about 60 steps a second
   static constexpr int kMaxInterval = 5000;
   static constexpr int kLegendWidth = 480;  // a whole row text in the fixed-pitch font
+  static constexpr int kScreenMargin = 48;  // kept free around the window for its frame
 
   TIndexedView* ImageView;
   QLabel* labelInfo;
@@ -64,7 +68,10 @@ class TfrmPalette : public QWidget {
   QPushButton* btnExportPng;
   QPushButton* btnExportFrames;
   QPushButton* btnExportGpl;
-  QStatusBar* StatusBar;
+  QPushButton* btnExportMap;  // the palette map as a picture
+  QSplitter* Panes;           // the picture, the map, the legend: each scrolls
+  QAction* actClose;          // Esc
+  TStatusBar* StatusBar;
   TFileDialog* SaveDialog;
   QTimer* FrameTimer;
   QTimer* CycleTimer;
@@ -96,6 +103,7 @@ class TfrmPalette : public QWidget {
   void btnExportPngClick();
   void btnExportFramesClick();
   void btnExportGplClick();
+  void btnExportMapClick();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -112,11 +120,15 @@ class TfrmPalette : public QWidget {
   void SetPlaying(bool Playing);
   void AnimationsChanged();
   int CycleDirection() const;  // 1 up, -1 down
+  void StepCycle();
   void UpdateControls();
   void ShowEntryInfo(int Index, const QString& Where);
   // The file the user chooses in SaveDialog, or empty; Suffix is added when the
   // name has none.
-  QString ChooseFile(const QString& Filter, const QString& Suffix, bool ConfirmOverwrite);
+  QString ChooseFile(const QString& Title, const QString& Filter, const QString& Suffix, bool ConfirmOverwrite);
+  // The size the panes ask for, within the screen's available area, and the window
+  // moved inside that area.
+  void FitIntoScreen();
   void Export(const std::vector<TExportFile>& Files);
 
   TItemListObject& FList;
@@ -132,6 +144,7 @@ class TfrmPalette : public QWidget {
   int64_t FCycleStep = 0;
   int FShownPicture = -2;  // -1 the composite, 0..3 a frame; -2 none yet
   TPalette FShownColors{};
+  bool FFitted = false;  // placed on the screen at its first showing
 };
 
 extern TfrmPalette* frmPalette;

@@ -35,6 +35,8 @@ TfrmTrColor::TfrmTrColor(QWidget* parent) : TFixedDialog(parent, QString::fromUt
   BitBtn2 = Named(new TModalButton(this, TModalButton::Kind::Cancel, QRect(344, 344, 129, 25)), "BitBtn2");
   Button1 = MakeButton(this, "Button1", "色指定無し", QRect(344, 376, 129, 25));
 
+  Label2->setBuddy(edNumber);  // names the box for screen readers
+  Image->setAccessibleName(QString::fromUtf8("画像"));
   SetTabOrder({BitBtn1, BitBtn2, Button1, edNumber});
   connect(Image, &TPickImage::MouseMove, this, &TfrmTrColor::ImageMouseMove);
   connect(Image, &TPickImage::MouseUp, this, &TfrmTrColor::ImageMouseUp);

@@ -195,8 +195,11 @@ TEST_P(RangeTextTest, FirstAndLastEntryModulo256) {
 INSTANTIATE_TEST_SUITE_P(Rows, RangeTextTest,
                          ::testing::Values(RangeCase{"Plain", 140, 100, "140〜239"}, RangeCase{"One", 37, 1, "37"},
                                            RangeCase{"Empty", 5, 0, "なし"}, RangeCase{"Negative", 5, -3, "なし"},
-                                           RangeCase{"PastTheTop", 250, 10, "250〜3"},
+                                           RangeCase{"PastTheTop", 250, 10, "250〜255, 0〜3"},
+                                           RangeCase{"UpTo255", 250, 6, "250〜255"},
+                                           RangeCase{"OneOnEitherSide", 255, 2, "255, 0"},
                                            RangeCase{"BelowZero", -5, 3, "251〜253"},
+                                           RangeCase{"BelowZeroWrapping", -2, 5, "254〜255, 0〜2"},
                                            RangeCase{"WholePalette", 7, 256, "0〜255"},
                                            RangeCase{"MoreThanThePalette", 7, 1000, "0〜255"}),
                          [](const auto& info) { return std::string(info.param.Label); });

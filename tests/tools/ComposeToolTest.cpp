@@ -598,7 +598,7 @@ TEST_F(ComposeToolTest, HelpExplainsTheListFile) {
                            "--png=FILE", "--frames=PREFIX", "PREFIX-8.png", "--gpl=FILE", "--palette-map=FILE",
                            "picture PATH [transparent=N] [mask=N] [anim]", "gap [N] [anim]", "free", "例",
                            // what the list may be, how quotes hold a name, what an export needs
-                           "FIFO", "\\\"", "NUL", "画像の行が要ります", "\"なし\"", "\"250-3\"", "N % 16"})
+                           "FIFO", "\\\"", "NUL", "画像の行が要ります", "\"なし\"", "\"250-255, 0-3\"", "N % 16"})
     EXPECT_NE(r.Out.find(part), std::string::npos) << part;
 }
 

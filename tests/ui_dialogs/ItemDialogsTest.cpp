@@ -10,6 +10,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "tests/common/Accessibility.h"
 #include "tests/common/MemoryList.h"
 #include "toolkit/Application.h"
 #include "toolkit/Fonts.h"
@@ -26,6 +27,8 @@
 using namespace uidriver;
 
 namespace {
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // Pixel offsets of screen points: rows are stored bottom-up.
 constexpr int kTopLeft = 0 + 399 * 320;      // (0, 0)
@@ -620,6 +623,43 @@ class TestItemDialogs : public QObject {
     fx.Edit(gap);
     const QPoint screen = QGuiApplication::primaryScreen()->geometry().center();
     QVERIFY2((centre - screen).manhattanLength() <= 2, qPrintable(QString("%1,%2").arg(centre.x()).arg(centre.y())));
+  }
+
+  // The gap dialog starts in its count box, the count selected to be typed over.
+  void gapDialogStartsInItsCountBox() {
+    TList fx;
+    TOfsItemObject* gap = fx.AddGap();
+    QWidget* focused = nullptr;
+    QString selected;
+    WhenShown(frmOfsDlg, [&] {
+      focused = QApplication::focusWidget();
+      selected = frmOfsDlg->edOffset->selectedText();
+      QTest::keyClicks(frmOfsDlg->edOffset, QStringLiteral("9"));
+      Click(frmOfsDlg->btnOk);
+    });
+    fx.Edit(gap);
+    QCOMPARE(focused, static_cast<QWidget*>(frmOfsDlg->edOffset));
+    QCOMPARE(selected, QStringLiteral("1"));
+    QCOMPARE(gap->NumColors, 9);
+  }
+
+  // A screen reader can name every control of each dialog, and tell them apart.
+  void everyControlIsNamed_data() {
+    QTest::addColumn<QDialog*>("dialog");
+    QTest::addColumn<QStringList>("named");
+    QTest::newRow("picture") << static_cast<QDialog*>(frmBMP)
+                             << QStringList({U("edFileName: ファイル名"), U("edTransparent: 透過色(パレット番号)")});
+    QTest::newRow("colour") << static_cast<QDialog*>(frmTrColor)
+                            << QStringList({U("edNumber: パレット番号"), U("Image: 画像")});
+    QTest::newRow("gap") << static_cast<QDialog*>(frmOfsDlg) << QStringList({U("edOffset: 隙間の数")});
+  }
+  void everyControlIsNamed() {
+    QFETCH(QDialog*, dialog);
+    QFETCH(QStringList, named);
+    const QStringList faults = accessibility::UnnamedControls(dialog);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    const QStringList names = accessibility::ControlNames(dialog);
+    for (const QString& entry : named) QVERIFY2(names.contains(entry), qPrintable(names.join(" | ")));
   }
 
   void upDownStepsWithinRange_data() {

@@ -4,8 +4,11 @@
 //   screenshot_main <folder>
 // main.png: two pictures with long names (underscores, descenders) and a gap;
 // menu.png: the same with the list box's context menu open on the second row;
-// dialog.png: the Japanese open dialog in the pictures' folder.
+// dialog.png: the Japanese open dialog in the pictures' folder;
+// status.png: a list whose picture is missing deep in a long folder: the status bar
+// keeps the reason and shortens the path.
 #include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -82,6 +85,17 @@ int main(int argc, char** argv) {
   QTimer::singleShot(800, [&] {
     saved &= form.OpenDialog()->grab().save(out.filePath(QStringLiteral("dialog.png")));
     form.OpenDialog()->hide();
+    const QString list = QDir(folder.path()).filePath(QStringLiteral("missing.txt"));
+    QFile file(list);
+    saved &= file.open(QIODevice::WriteOnly);
+    file.write(QStringLiteral("gap 4\ngap 2\npicture %1/photographs/holiday-2026/seaside/evening/missing-picture.bmp\n")
+                   .arg(folder.path())
+                   .toUtf8());
+    file.close();
+    form.OpenFiles({list.toStdString()}, true);
+  });
+  QTimer::singleShot(1000, [&] {
+    saved &= form.grab().save(out.filePath(QStringLiteral("status.png")));
     application.exit(saved ? 0 : 1);
   });
   return application.exec();

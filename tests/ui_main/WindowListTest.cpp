@@ -217,6 +217,58 @@ class WindowListTest : public QObject {
     QCOMPARE(QString::fromStdString(top->GetFileName()), PictureB);
   }
 
+  // Every file that fails is named with its reason, all in one box after the last
+  // file; the good ones are added all the same.
+  void failingArgumentsAreReported() {
+    const QString missing = InDir("missing.bmp");
+    const QString badList = InDir("bad-args.txt");
+    QFile list(badList);
+    QVERIFY(list.open(QIODevice::WriteOnly));
+    list.write("nonsense\n");
+    list.close();
+    QTest::mouseClick(Form->btnNew, Qt::LeftButton);
+    QString title, lines;
+    int rowsWhenShown = 0;
+    uidriver::WhenModal([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      if (!box) return;
+      rowsWhenShown = Form->ListBox->count();
+      title = box->windowTitle();
+      lines = box->informativeText();
+      box->accept();
+    });
+    QTimer::singleShot(0, [&] {
+      Form->OpenArguments({PictureA.toStdString(), missing.toStdString(), badList.toStdString(),
+                           PictureB.toStdString()});
+    });
+    QTRY_VERIFY(!lines.isEmpty());
+    QCOMPARE(title, QStringLiteral("Mirelu"));
+    QCOMPARE(lines.split('\n'),
+             QStringList({missing + U(": Error!!ファイルを読み込む事ができませんでした"),
+                          badList + U(":1: 行の種類が分かりません (picture, gap, free のどれか): nonsense")}));
+    QCOMPARE(rowsWhenShown, 3);  // a, b and the free-entry row
+  }
+
+  // The same lines on standard error, from the program itself.
+  void failingArgumentsOnStandardError() {
+    const QString missing = InDir("missing-too.bmp");
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(environment);
+    program.setReadChannel(QProcess::StandardError);
+    program.start(QStringLiteral(MIRELU_PROGRAM), {PictureA, missing});
+    // Qt may say things of its own there; the program's line is one of its own.
+    const QString expected = missing + U(": Error!!ファイルを読み込む事ができませんでした");
+    QString errors;
+    while (!errors.contains(expected + '\n') && program.waitForReadyRead(20000))
+      errors += QString::fromUtf8(program.readAllStandardError());
+    program.kill();
+    program.waitForFinished();
+    QVERIFY2(errors.split('\n').contains(expected), qPrintable(errors));
+    QVERIFY(!errors.contains(PictureA));
+  }
+
   void theProgramsOwnOptions_data() {
     QTest::addColumn<QString>("option");
     QTest::addColumn<QString>("shown");

@@ -9,6 +9,8 @@
 
 int RunApplicationTest(int argc, char** argv);
 int RunUpDownTest(int argc, char** argv);
+int RunStatusBarTest(int argc, char** argv);
+int RunFontsTest(int argc, char** argv);
 int RunWindowServicesTest(int argc, char** argv);
 int RunDropAcceptTest(int argc, char** argv);
 int RunMainWindowTest(int argc, char** argv);
@@ -23,6 +25,8 @@ int main(int argc, char** argv) {
   int failed = 0;
   failed += RunApplicationTest(argc, argv);
   failed += RunUpDownTest(argc, argv);
+  failed += RunStatusBarTest(argc, argv);
+  failed += RunFontsTest(argc, argv);
   failed += RunWindowServicesTest(argc, argv);
   failed += RunDropAcceptTest(argc, argv);
   failed += RunMainWindowTest(argc, argv);

@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,6 +18,7 @@
 
 #include "itemlist/Exports.h"
 #include "picture/Animation.h"
+#include "tests/common/Accessibility.h"
 #include "tests/common/UiDriver.h"
 #include "toolkit/Application.h"
 #include "toolkit/Fonts.h"
@@ -270,7 +274,9 @@ class PaletteWindowTest : public QObject {
     BuildList();
     OpenWindow();
     QTreeWidget* legend = Window->ListLegend;
-    uidriver::MouseMove(legend->viewport(), legend->visualItemRect(legend->topLevelItem(1)).center());
+    // On the row's range, which a narrow legend shows too.
+    const QRect row = legend->visualItemRect(legend->topLevelItem(1));
+    uidriver::MouseMove(legend->viewport(), QPoint(row.left() + 8, row.center().y()));
     TEntrySet gap;
     for (int i = 249; i <= 252; ++i) gap.set(static_cast<size_t>(i));
     QTRY_COMPARE(Window->PaletteMap->Highlight(), gap);
@@ -495,14 +501,14 @@ class PaletteWindowTest : public QObject {
     Window->spFrameInterval->setValue(TfrmPalette::kMinInterval);
     Window->spCycleInterval->setValue(TfrmPalette::kMinInterval);
     Window->btnPlay->click();
-    QCOMPARE(Window->btnPlay->text(), U("一時停止"));
+    QCOMPARE(Window->btnPlay->text(), U("一時停止(&P)"));
     QCOMPARE(Window->FrameTimer->interval(), TfrmPalette::kMinInterval);
     QVERIFY(Window->FrameTimer->isActive());
     QCOMPARE(Window->ShownFrame(), 1);  // the first frame at once
     QTRY_VERIFY(Window->CycleStep() >= 3);
     QTRY_VERIFY(Window->ShownFrame() == 4);
     Window->btnPlay->click();
-    QCOMPARE(Window->btnPlay->text(), U("再生"));
+    QCOMPARE(Window->btnPlay->text(), U("再生(&P)"));
     QVERIFY(!Window->FrameTimer->isActive());
     QVERIFY(!Window->CycleTimer->isActive());
     const int64_t paused = Window->CycleStep();
@@ -644,6 +650,205 @@ class PaletteWindowTest : public QObject {
       ++entry;
     }
     QCOMPARE(entry, 256);
+  }
+
+  // ---------------------------------------------------------------- fitting the screen
+
+  // The window opens inside the screen's free area, and it can be made small: every
+  // pane scrolls, so the exports stay within reach.
+  void fitsTheScreen() {
+    BuildList();
+    OpenWindow();
+    const QRect available = Window->screen()->availableGeometry();
+    QVERIFY2(available.contains(Window->frameGeometry()),
+             qPrintable(QStringLiteral("%1 outside %2").arg(QVariant(Window->frameGeometry()).toString(),
+                                                              QVariant(available).toString())));
+    const QSize least = Window->minimumSizeHint().expandedTo(Window->minimumSize());
+    QVERIFY2(least.width() <= 800 && least.height() <= 500,
+             qPrintable(QStringLiteral("%1 x %2").arg(least.width()).arg(least.height())));
+    Window->resize(800, 500);
+    QTRY_COMPARE(Window->size(), QSize(800, 500));
+    auto* rightPane = qobject_cast<QScrollArea*>(Window->Panes->widget(2));
+    QVERIFY(rightPane);
+    rightPane->ensureWidgetVisible(Window->btnExportGpl);
+    const QRect button(Window->btnExportGpl->mapTo(Window, QPoint(0, 0)), Window->btnExportGpl->size());
+    QVERIFY2(Window->rect().contains(button.center()), "the exports cannot be reached");
+    QVERIFY(Window->Panes->widget(0)->width() < kBmpWidth);  // the picture's pane scrolls
+  }
+
+  // ---------------------------------------------------------------- keyboard and screen readers
+
+  void everyControlIsNamed() {
+    BuildList();
+    OpenWindow();
+    for (QWidget* window : {static_cast<QWidget*>(Form), static_cast<QWidget*>(Window)}) {
+      const QStringList faults = accessibility::UnnamedControls(window);
+      QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    }
+    const QStringList names = accessibility::ControlNames(Window);
+    for (const char* expected : {"edFrameOrder: コマの順番", "spFrameInterval: コマの間隔", "spCycleInterval: 回転の間隔",
+                                 "PaletteMap: パレットの地図", "ImageView: 合成した画像"})
+      QVERIFY2(names.contains(U(expected)), expected);
+    const QStringList mainNames = accessibility::ControlNames(Form);
+    for (const char* expected : {"ListBox: アイテムのリスト", "edNumColors: 総使用色数", "edNumAnimColors: ｱﾆﾒｰｼｮﾝ色数"})
+      QVERIFY2(mainNames.contains(U(expected)), expected);
+  }
+
+  // Alt and a letter work the window's buttons; Esc closes it, from any control.
+  void keysOfTheWindow() {
+    BuildList();
+    Form->edNumAnimColors->setText(QStringLiteral("7"));
+    OpenWindow();
+    Window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Window));
+    QTest::keyClick(Window, Qt::Key_C, Qt::AltModifier);
+    QTRY_VERIFY(Window->chkCycle->isChecked());  // a mnemonic clicks as a click animates
+    QTest::keyClick(Window, Qt::Key_T, Qt::AltModifier);
+    QTRY_COMPARE(Window->CycleStep(), 1);
+    QTest::keyClick(Window, Qt::Key_S, Qt::AltModifier);
+    QTRY_COMPARE(Window->CycleStep(), 0);
+    QTest::keyClick(Window, Qt::Key_F, Qt::AltModifier);
+    QTRY_VERIFY(Window->chkFrames->isChecked());
+    QTest::keyClick(Window, Qt::Key_P, Qt::AltModifier);
+    QTRY_VERIFY(Window->Playing());
+    QTest::keyClick(Window, Qt::Key_P, Qt::AltModifier);
+    QTRY_VERIFY(!Window->Playing());
+    for (QWidget* focus : {static_cast<QWidget*>(Window->edFrameOrder), static_cast<QWidget*>(Window->spCycleInterval),
+                           static_cast<QWidget*>(Window->PaletteMap)}) {
+      if (!Window->isVisible()) Form->ShowPaletteWindow();
+      Window->activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(Window));
+      focus->setFocus();
+      QTest::keyClick(focus, Qt::Key_Escape);
+      QVERIFY2(!Window->isVisible(), qPrintable(focus->objectName()));
+    }
+  }
+
+  // The arrow keys walk the map; each entry shows and announces what hovering shows.
+  void mapWalkedWithTheArrowKeys() {
+    BuildList();
+    OpenWindow();
+    Window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Window));
+    uidriver::MouseMove(Window->PaletteMap, Window->PaletteMap->CellRect(17).center());
+    QTRY_VERIFY(Window->PaletteMap->Highlight()[17]);
+    const QString hovered = Window->labelInfo->text();
+    uidriver::MouseMove(Window->labelTiming, QPoint(2, 2));
+    QTRY_VERIFY(Window->labelInfo->text() != hovered);
+
+    Window->PaletteMap->setFocus(Qt::TabFocusReason);
+    QCOMPARE(Window->PaletteMap->Current(), 0);
+    QTest::keyClick(Window->PaletteMap, Qt::Key_Right);
+    QTest::keyClick(Window->PaletteMap, Qt::Key_Down);
+    QCOMPARE(Window->PaletteMap->Current(), 17);
+    QVERIFY(Window->PaletteMap->Highlight()[17]);
+    QCOMPARE(Window->labelInfo->text(), hovered);
+    QCOMPARE(Window->PaletteMap->accessibleDescription(), hovered);
+    // The edges hold.
+    QTest::keyClick(Window->PaletteMap, Qt::Key_Home);
+    QTest::keyClick(Window->PaletteMap, Qt::Key_Left);
+    QCOMPARE(Window->PaletteMap->Current(), 16);
+    for (int i = 0; i < 20; ++i) QTest::keyClick(Window->PaletteMap, Qt::Key_Down);
+    QCOMPARE(Window->PaletteMap->Current(), 240);
+    QTest::keyClick(Window->PaletteMap, Qt::Key_End);
+    QCOMPARE(Window->PaletteMap->Current(), 255);
+    QVERIFY(Window->labelInfo->text().contains(U("番号 255")));
+  }
+
+  // ---------------------------------------------------------------- smaller points
+
+  // With a count that is not a number the key says so; nothing rotates and the
+  // rotation counter stays where it is.
+  void countThatIsNotANumber() {
+    BuildList();
+    Form->edNumAnimColors->setText(QStringLiteral("x7"));
+    OpenWindow();
+    QVERIFY2(Window->labelKey->text().contains(U("ｱﾆﾒｰｼｮﾝ色数「x7」は数ではない")), qPrintable(Window->labelKey->text()));
+    Window->chkCycle->click();
+    Window->btnStep->click();
+    Window->btnStep->click();
+    QCOMPARE(Window->CycleStep(), 0);
+    QVERIFY(Window->ShownColors() == Reference()->Colors);
+    Form->edNumAnimColors->setText(QStringLiteral("0"));
+    Window->btnStep->click();
+    QCOMPARE(Window->CycleStep(), 0);
+    Form->edNumAnimColors->setText(QStringLiteral("7"));
+    QVERIFY(Window->labelKey->text().contains(U("249 番から上")));
+    Window->btnStep->click();
+    QCOMPARE(Window->CycleStep(), 1);
+  }
+
+  // 停止 has something to stop only once playback or a step has begun.
+  void stopOnlyOnceStarted() {
+    BuildList();
+    OpenWindow();
+    QVERIFY(!Window->btnStop->isEnabled());
+    Window->chkFrames->click();
+    QVERIFY(!Window->btnStop->isEnabled());
+    Window->btnPlay->click();
+    QVERIFY(Window->btnStop->isEnabled());
+    Window->btnStop->click();
+    QVERIFY(!Window->btnStop->isEnabled());
+    QVERIFY(!Window->Playing());
+    Window->btnStep->click();
+    QVERIFY(Window->btnStop->isEnabled());
+  }
+
+  // The frame's label says where in every 2 x 2 cell of the screen its pixel lies
+  // (file rows count from the bottom, so bit 1's pixels are on odd screen rows).
+  void frameLabelNamesItsPlace() {
+    BuildList();
+    OpenWindow();
+    Window->chkFrames->click();
+    const QStringList expected = {U("ビット 1: 左下"), U("ビット 2: 左上"), U("ビット 4: 右下"), U("ビット 8: 右上")};
+    for (const QString& label : expected) {
+      Window->btnStep->click();
+      QVERIFY2(Window->labelPosition->text().contains(label), qPrintable(Window->labelPosition->text()));
+    }
+  }
+
+  // A row whose range runs past 255 shows both pieces.
+  void wrappingRangeInTheLegend() {
+    ItemList->AddBmp(Big200.toStdString());
+    ItemList->AddBmp(Big100.toStdString());
+    OpenWindow();
+    QStringList ranges;
+    for (int row = 0; row < Window->ListLegend->topLevelItemCount(); ++row)
+      ranges << Window->ListLegend->topLevelItem(row)->text(0);
+    const QRegularExpression wrapped(U("^(\\d+)〜255, 0〜(\\d+)$"));
+    const QStringList pieces = ranges.filter(wrapped);
+    QVERIFY2(pieces.size() == 1, qPrintable(ranges.join(QStringLiteral(" | "))));
+    const QRegularExpressionMatch match = wrapped.match(pieces.first());
+    QCOMPARE(256 - match.captured(1).toInt() + match.captured(2).toInt() + 1, 200);  // big200's entries
+  }
+
+  // Each export asks under its own title; the map is exported as the composer does.
+  void exportDialogTitlesAndTheMap() {
+    BuildList();
+    OpenWindow();
+    QStringList titles;
+    const auto answer = [&](const QString& Name) {
+      uidriver::WhenModal([&titles, Name](QWidget* modal) {
+        titles << modal->windowTitle();
+        uidriver::AnswerFileDialog(modal, Name);
+      });
+    };
+    answer(Path("titled"));
+    Window->btnExportPng->click();
+    answer(Path("titled-frames"));
+    Window->btnExportFrames->click();
+    answer(Path("titled"));
+    Window->btnExportGpl->click();
+    answer(Path("map"));
+    Window->btnExportMap->click();
+    QCOMPARE(titles.size(), 4);
+    QCOMPARE(QSet<QString>(titles.begin(), titles.end()).size(), 4);
+    QCOMPARE(Window->StatusBar->currentMessage(), Path("map.png") + U("に保存しました。"));
+    QFile written(Path("map.png"));
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const TExportFile composer = PaletteMapExport(*Reference(), "unused");
+    QVERIFY(written.readAll() == QByteArray(reinterpret_cast<const char*>(composer.Bytes.data()),
+                                            static_cast<qsizetype>(composer.Bytes.size())));
   }
 };
 
