@@ -99,7 +99,9 @@ std::string TItemListObject::InsertGap() {
   return kGapInsertedText;
 }
 
-std::unique_ptr<TItemBaseObject> TItemListObject::RemoveItem() {
+void TItemListObject::RemoveItem() { TakeSelected(); }
+
+std::unique_ptr<TItemBaseObject> TItemListObject::TakeSelected() {
   const int i = ListBox.ItemIndex();
   if (i < 0) return nullptr;
   TItemBaseObject* item = ListBox.Object(i);

@@ -86,9 +86,10 @@ class TItemListObject {
   // AddPicture's status text; a preview error is raised after the recount.
   std::string AddBmp(const std::string& FileName);
   std::string InsertGap();
-  // Removes the selected row unless it is the free-entry row, handing its item back
-  // (nullptr when nothing was removed).
-  std::unique_ptr<TItemBaseObject> RemoveItem();
+  void RemoveItem();
+  // What RemoveItem does, handing the removed item back: the selected row unless it
+  // is the free-entry row; nullptr when nothing was removed.
+  std::unique_ptr<TItemBaseObject> TakeSelected();
   void MoveUp();
   void MoveDown();
   void EditItem();

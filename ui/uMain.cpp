@@ -305,7 +305,7 @@ void TfrmMain::btnInsertClick() {
 
 void TfrmMain::btnRemoveClick() {
   const int row = ListBox->ItemIndex();
-  if (std::unique_ptr<TItemBaseObject> removed = ItemList->RemoveItem())
+  if (std::unique_ptr<TItemBaseObject> removed = ItemList->TakeSelected())
     History->Removed(StepText(&TfrmMain::btnRemoveClick), row, std::move(removed));
 }
 
