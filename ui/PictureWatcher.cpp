@@ -11,6 +11,8 @@ TPictureWatcher::TPictureWatcher(QObject* parent) : QObject(parent) {
   FSettle.setInterval(kSettleMs);
   connect(&FWatcher, &QFileSystemWatcher::fileChanged, this, &TPictureWatcher::FileChanged);
   connect(&FSettle, &QTimer::timeout, this, &TPictureWatcher::Settled);
+  FMissing.setInterval(kMissingMs);
+  connect(&FMissing, &QTimer::timeout, this, &TPictureWatcher::LookForMissing);
 }
 
 void TPictureWatcher::Watch(const QStringList& Files) {
@@ -28,10 +30,25 @@ void TPictureWatcher::Watch(const QStringList& Files) {
 
 void TPictureWatcher::Rewatch() {
   const QStringList watched = FWatcher.files();
-  QStringList missing;
+  QStringList back;
+  bool gone = false;
+  for (const QString& file : FFiles) {
+    if (watched.contains(file)) continue;
+    if (QFileInfo::exists(file))
+      back << file;
+    else
+      gone = true;
+  }
+  if (!back.isEmpty()) FWatcher.addPaths(back);
+  if (gone && !FMissing.isActive()) FMissing.start();
+  if (!gone) FMissing.stop();
+}
+
+void TPictureWatcher::LookForMissing() {
+  const QStringList watched = FWatcher.files();
   for (const QString& file : FFiles)
-    if (!watched.contains(file) && QFileInfo::exists(file)) missing << file;
-  if (!missing.isEmpty()) FWatcher.addPaths(missing);
+    if (!watched.contains(file) && QFileInfo::exists(file)) FileChanged(file);
+  Rewatch();
 }
 
 void TPictureWatcher::FileChanged(const QString& Path) {

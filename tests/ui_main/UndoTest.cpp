@@ -425,6 +425,15 @@ class UndoTest : public QObject {
     a = dynamic_cast<TBmpItemObject*>(Form->ListBox->Object(3));
     QCOMPARE(a->Bmp->NumColors, 1);
 
+    // Deleted, then written again a while later.
+    QVERIFY(QFile::remove(PictureA));
+    QTRY_VERIFY(Status().startsWith(PictureA + U(": Error!!")));  // the row keeps its picture
+    QCOMPARE(dynamic_cast<TBmpItemObject*>(Form->ListBox->Object(3))->Bmp->NumColors, 1);
+    QTest::qWait(TPictureWatcher::kSettleMs * 2);
+    Rewrite(PictureA, {4, 5, 6});
+    QTRY_COMPARE_WITH_TIMEOUT(dynamic_cast<TBmpItemObject*>(Form->ListBox->Object(3))->Bmp->NumColors, 3,
+                              TPictureWatcher::kMissingMs * 5);
+
     // A file no longer in the list is not followed.
     SelectRow(3);
     QTest::mouseClick(Form->btnRemove, Qt::LeftButton);
