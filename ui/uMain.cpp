@@ -241,6 +241,8 @@ void TfrmMain::Status(const std::string& Text) { StatusBar->showMessage(QString:
 
 void TfrmMain::FormCreate() {
   ItemList = new TItemListObject(*ListBox, *edNumColors, *edNumAnimColors, *Image, FEditor);
+  Watcher = new TPictureWatcher(this);
+  connect(Watcher, &TPictureWatcher::Changed, this, &TfrmMain::PicturesChanged);
   History = new TListHistory(*ItemList, *edNumAnimColors, this);
   connect(History->Stack(), &QUndoStack::canUndoChanged, this, &TfrmMain::UpdateUndoActions);
   connect(History->Stack(), &QUndoStack::canRedoChanged, this, &TfrmMain::UpdateUndoActions);
@@ -249,13 +251,13 @@ void TfrmMain::FormCreate() {
   connect(History->Stack(), &QUndoStack::indexChanged, this, &TfrmMain::FollowPictures);
   connect(History, &TListHistory::Recorded, this, &TfrmMain::FollowPictures);
   UpdateUndoActions();
-  Watcher = new TPictureWatcher(this);
-  connect(Watcher, &TPictureWatcher::Changed, this, &TfrmMain::PicturesChanged);
 }
 
 void TfrmMain::FormDestroy() {
   delete frmPalette;  // it follows the list, so it goes first
   frmPalette = nullptr;
+  History->Stack()->disconnect(this);  // the stack's last signals come while it goes
+  History->disconnect(this);
   delete History;  // it holds items taken out of the list
   History = nullptr;
   delete ItemList;
