@@ -93,10 +93,12 @@ TListFileResult OpenListFile(TItemListObject& List, const std::string& Path) {
   TListItems made = MakeListItems(file.Rows, ListFolder(Path), List.Editor);
   if (!made.Failures.empty()) return Failed(FailuresStatus(made.Failures, Path));
 
+  TListFileResult result;
+  result.ReplacedAnimCount = List.NumAnimColorsEdit.GetText();
   // The count first, so that views told of the new rows see it too.
   List.NumAnimColorsEdit.SetText(std::to_string(file.AnimColors.value_or(0)));
-  TListFileResult result;
-  result.PreviewError = List.ReplaceRows(std::move(made.Items));
+  result.PreviewError = List.ExchangeRows(made.Items);
+  result.Replaced = std::move(made.Items);
   result.Done = true;
   result.Status = Path + kOpenedText;
   return result;

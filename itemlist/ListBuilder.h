@@ -38,6 +38,10 @@ struct TListFileResult {
   bool Done = false;
   std::string Status;              // the status text
   std::exception_ptr PreviewError;  // opened, but the preview image could not show row 0
+  // Opened: the rows the list had before, top row first, the free-entry row as the
+  // null entry (what TItemListObject::ExchangeRows takes), and its animation count.
+  std::vector<std::unique_ptr<TItemBaseObject>> Replaced;
+  std::string ReplacedAnimCount;
 };
 
 // Reads the list file Path and, only when the whole file is good and every picture

@@ -103,15 +103,41 @@ std::string TItemListObject::InsertGap() {
   return kGapInsertedText;
 }
 
-void TItemListObject::RemoveItem() {
+void TItemListObject::RemoveItem() { TakeSelected(); }
+
+std::unique_ptr<TItemBaseObject> TItemListObject::TakeSelected() {
   const int i = ListBox.ItemIndex();
-  if (i < 0) return;
+  if (i < 0) return nullptr;
   TItemBaseObject* item = ListBox.Object(i);
-  if (item == nullptr || item == RestItem) return;
-  ListBox.Delete(i);
-  delete item;
+  if (item == nullptr || item == RestItem) return nullptr;
+  return TakeRow(i);
+}
+
+std::unique_ptr<TItemBaseObject> TItemListObject::TakeRow(int Index) {
+  std::unique_ptr<TItemBaseObject> item(ListBox.Object(Index));
+  ListBox.Delete(Index);
   Recalc();
   Changed();
+  return item;
+}
+
+void TItemListObject::PutRow(int Index, std::unique_ptr<TItemBaseObject> Item) {
+  ListBox.Insert(Index, Item->GetText(), Item.get());
+  Item.release();
+  Recalc();
+  Changed();
+}
+
+std::unique_ptr<TItemBaseObject> TItemListObject::SwapRow(int Index, std::unique_ptr<TItemBaseObject> Item) {
+  std::unique_ptr<TItemBaseObject> old(ListBox.Object(Index));
+  const int selected = ListBox.ItemIndex();
+  ListBox.Delete(Index);
+  ListBox.Insert(Index, Item->GetText(), Item.get());
+  Item.release();
+  if (selected >= 0) ListBox.SetItemIndex(selected);
+  Recalc();
+  Changed();
+  return old;
 }
 
 void TItemListObject::MoveUp() {
@@ -151,7 +177,21 @@ void TItemListObject::Changed() {
 }
 
 std::exception_ptr TItemListObject::ReplaceRows(std::vector<std::unique_ptr<TItemBaseObject>> Items) {
-  ReleaseItems(*this);
+  return ExchangeRows(Items);  // the old items go with Items
+}
+
+std::exception_ptr TItemListObject::ExchangeRows(std::vector<std::unique_ptr<TItemBaseObject>>& Items) {
+  std::vector<std::unique_ptr<TItemBaseObject>> old;
+  for (int i = 0; i < ListBox.Count(); ++i) {
+    TItemBaseObject* item = ListBox.Object(i);
+    if (item == RestItem) {
+      delete item;
+      old.emplace_back();
+    } else {
+      old.emplace_back(item);
+    }
+  }
+  RestItem = nullptr;
   ListBox.Clear();
   int restRow = static_cast<int>(Items.size());
   for (size_t i = 0; i < Items.size(); ++i) {
@@ -163,6 +203,7 @@ std::exception_ptr TItemListObject::ReplaceRows(std::vector<std::unique_ptr<TIte
     Items[i].release();
   }
   InsertRestItem(*this, restRow);
+  Items = std::move(old);
   std::exception_ptr previewError = SelectShowingLater(*this, 0);
   Recalc();
   Changed();

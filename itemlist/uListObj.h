@@ -90,6 +90,9 @@ class TItemListObject {
   std::string AddBmp(const std::string& FileName);
   std::string InsertGap();
   void RemoveItem();
+  // What RemoveItem does, handing the removed item back: the selected row unless it
+  // is the free-entry row; nullptr when nothing was removed.
+  std::unique_ptr<TItemBaseObject> TakeSelected();
   void MoveUp();
   void MoveDown();
   void EditItem();
@@ -100,6 +103,18 @@ class TItemListObject {
   // is selected and shown, then the list recounts; an error of the preview image
   // comes back, as with AddPicture.
   std::exception_ptr ReplaceRows(std::vector<std::unique_ptr<TItemBaseObject>> Items);
+  // ReplaceRows, handing the old items back in Items in the same form (top row first,
+  // the free-entry row as the null entry) instead of releasing them.
+  std::exception_ptr ExchangeRows(std::vector<std::unique_ptr<TItemBaseObject>>& Items);
+
+  // Takes row Index, which must not be the free-entry row, out of the list and hands
+  // its item to the caller; the list recounts. What RemoveItem does to the selected row.
+  std::unique_ptr<TItemBaseObject> TakeRow(int Index);
+  // Puts Item (one that TakeRow handed out) back in as row Index and recounts.
+  void PutRow(int Index, std::unique_ptr<TItemBaseObject> Item);
+  // Puts Item in place of the item of row Index, which is handed back; the
+  // selection stays and the list recounts.
+  std::unique_ptr<TItemBaseObject> SwapRow(int Index, std::unique_ptr<TItemBaseObject> Item);
   void ShowSelected();
   // Selects row Index and shows its picture, read from its file again unless
   // JustLoaded: a picture whose file was read a moment ago is shown as loaded.

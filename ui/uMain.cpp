@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/uMain.h"
 
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPalette>
@@ -12,10 +13,12 @@
 #include <stdexcept>
 
 #include "itemlist/ListBuilder.h"
+#include "itemlist/Reload.h"
 #include "items/PictureFailure.h"
 #include "toolkit/Application.h"
 #include "toolkit/Fonts.h"
 #include "toolkit/Glyphs.h"
+#include "ui/ListCommands.h"
 #include "ui/uPalette.h"
 
 TfrmMain* frmMain = nullptr;
@@ -169,22 +172,7 @@ TfrmMain::TfrmMain(TItemEditor* Editor, QWidget* parent) : QWidget(parent), FEdi
   QWidget::setTabOrder(btnRemove, btnPlay);
   QWidget::setTabOrder(btnPlay, btnNew);
 
-  actOpenList = new QAction(QString::fromUtf8("リストを開く(&L)..."), this);
-  actOpenList->setObjectName(QStringLiteral("actOpenList"));
-  actOpenList->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-  actSaveList = new QAction(QString::fromUtf8("リストを保存(&S)..."), this);
-  actSaveList->setObjectName(QStringLiteral("actSaveList"));
-  actSaveList->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-  addAction(actOpenList);
-  addAction(actSaveList);
-  connect(actOpenList, &QAction::triggered, this, &TfrmMain::OpenListClick);
-  connect(actSaveList, &QAction::triggered, this, &TfrmMain::SaveListClick);
-  mnuPalette = new QAction(QString::fromUtf8("パレットとアニメーション"), this);
-  mnuPalette->setObjectName(QStringLiteral("mnuPalette"));
-  mnuPalette->setShortcut(Qt::Key_F5);
-  mnuPalette->setShortcutVisibleInContextMenu(true);
-  addAction(mnuPalette);  // F5 anywhere in the window
-  connect(mnuPalette, &QAction::triggered, this, &TfrmMain::ShowPaletteWindow);
+  MakeListActions();
   ListBox->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(ListBox, &QWidget::customContextMenuRequested, this, &TfrmMain::ListBoxContextPopup);
 
@@ -265,17 +253,33 @@ void TfrmMain::Status(const std::string& Text) { StatusBar->showMessage(QString:
 
 void TfrmMain::FormCreate() {
   ItemList = new TItemListObject(*ListBox, *edNumColors, *edNumAnimColors, *Image, FEditor);
+  Watcher = new TPictureWatcher(this);
+  connect(Watcher, &TPictureWatcher::Changed, this, &TfrmMain::PicturesChanged);
+  History = new TListHistory(*ItemList, *edNumAnimColors, this);
+  connect(History->Stack(), &QUndoStack::canUndoChanged, this, &TfrmMain::UpdateUndoActions);
+  connect(History->Stack(), &QUndoStack::canRedoChanged, this, &TfrmMain::UpdateUndoActions);
+  connect(History->Stack(), &QUndoStack::undoTextChanged, this, &TfrmMain::UpdateUndoActions);
+  connect(History->Stack(), &QUndoStack::redoTextChanged, this, &TfrmMain::UpdateUndoActions);
+  connect(History->Stack(), &QUndoStack::indexChanged, this, &TfrmMain::FollowPictures);
+  connect(History, &TListHistory::Recorded, this, &TfrmMain::FollowPictures);
+  UpdateUndoActions();
 }
 
 void TfrmMain::FormDestroy() {
   delete frmPalette;  // it follows the list, so it goes first
   frmPalette = nullptr;
+  History->Stack()->disconnect(this);  // the stack's last signals come while it goes
+  History->disconnect(this);
+  delete History;  // it holds items taken out of the list
+  History = nullptr;
   delete ItemList;
   ItemList = nullptr;
 }
 
 void TfrmMain::btnNewClick() {
   ItemList->NewList();
+  History->Clear();
+  FollowPictures();
   Status("新規作成");
 }
 
@@ -291,19 +295,53 @@ void TfrmMain::btnSaveAsClick() {
   Status(ItemList->SaveAs(BmpSaveName(fileName)));
 }
 
-void TfrmMain::btnUpClick() { ItemList->MoveUp(); }
+void TfrmMain::btnUpClick() { MoveSelected(&TItemListObject::MoveUp, &TfrmMain::btnUpClick); }
 
-void TfrmMain::btnDownClick() { ItemList->MoveDown(); }
+void TfrmMain::btnDownClick() { MoveSelected(&TItemListObject::MoveDown, &TfrmMain::btnDownClick); }
 
-void TfrmMain::btnInsertClick() { Status(ItemList->InsertGap()); }
-
-void TfrmMain::btnRemoveClick() { ItemList->RemoveItem(); }
-
-void TfrmMain::btnPropertyClick() {
-  if (ListBox->ItemIndex() >= 0) ItemList->EditItem();
+void TfrmMain::MoveSelected(void (TItemListObject::*Move)(), void (TfrmMain::*Handler)()) {
+  const int from = ListBox->ItemIndex();
+  std::exception_ptr previewError;
+  try {
+    (ItemList->*Move)();
+  } catch (...) {
+    previewError = std::current_exception();  // the row has moved all the same
+  }
+  if (ListBox->ItemIndex() != from) History->Moved(StepText(Handler), from, ListBox->ItemIndex());
+  if (previewError) std::rethrow_exception(previewError);
 }
 
-void TfrmMain::ListBoxDblClick() { ItemList->EditItem(); }
+void TfrmMain::btnInsertClick() {
+  const int selected = ListBox->ItemIndex();
+  Status(ItemList->InsertGap());
+  History->Inserted(StepText(&TfrmMain::btnInsertClick), selected);
+}
+
+void TfrmMain::btnRemoveClick() {
+  const int row = ListBox->ItemIndex();
+  if (std::unique_ptr<TItemBaseObject> removed = ItemList->TakeSelected())
+    History->Removed(StepText(&TfrmMain::btnRemoveClick), row, std::move(removed));
+}
+
+void TfrmMain::btnPropertyClick() {
+  if (ListBox->ItemIndex() >= 0) EditSelected();
+}
+
+void TfrmMain::ListBoxDblClick() { EditSelected(); }
+
+void TfrmMain::EditSelected() {
+  const int row = ListBox->ItemIndex();
+  TItemBaseObject* item = row >= 0 ? ListBox->Object(row) : nullptr;
+  const TRowSettings before = item ? RowSettings(*item) : TRowSettings();
+  std::exception_ptr error;
+  try {
+    ItemList->EditItem();
+  } catch (...) {
+    error = std::current_exception();  // a typed value that is not a number may have stored some settings
+  }
+  if (item && RowSettings(*item) != before) History->SettingsChanged(StepText(&TfrmMain::btnPropertyClick), row, before);
+  if (error) std::rethrow_exception(error);
+}
 
 void TfrmMain::ListBoxClick() { ItemList->ShowSelected(); }
 
@@ -316,21 +354,32 @@ void TfrmMain::DropAcceptDropped(TComponent*) {
 
 TfrmMain::TOffered TfrmMain::OfferFiles(const std::vector<std::string>& Files, bool Lists) {
   TOffered offered;
+  History->BeginGroup();
   for (const std::string& file : Files) {
     std::exception_ptr previewError;
+    const int selected = ListBox->ItemIndex();
     if (Lists && !IsPictureName(file)) {
+      TListHistory::TApplying opening(*History);  // the list's animation count goes with it
       TListFileResult opened = OpenListFile(*ItemList, file);
       Status(opened.Status);
       previewError = opened.PreviewError;
-      if (!opened.Done) offered.Failures.push_back(opened.Status);  // it names the list already
+      if (opened.Done)
+        History->Replaced(StepText(&TfrmMain::OpenListClick), std::move(opened.Replaced), opened.ReplacedAnimCount,
+                          selected);
+      else
+        offered.Failures.push_back(opened.Status);  // it names the list already
     } else {
       TAddResult added = ItemList->AddPicture(file);
       Status(added.Status);
       previewError = added.PreviewError;
-      if (!added.Added()) offered.Failures.push_back(FailureText(TPictureFailure{0, file, added.Status}));
+      if (added.Added())
+        History->Inserted(StepText(&TfrmMain::btnOpenClick), selected);
+      else
+        offered.Failures.push_back(FailureText(TPictureFailure{0, file, added.Status}));
     }
     if (previewError) offered.PreviewErrors.push_back(previewError);
   }
+  History->EndGroup();
   return offered;
 }
 
@@ -367,21 +416,97 @@ void TfrmMain::SaveListClick() {
   if (!fileName.empty()) Status(SaveListFile(*ItemList, fileName).Status);
 }
 
+void TfrmMain::MakeListActions() {
+  for (const TListCommand& command : ListCommands()) {
+    auto* action = new QAction(MenuText(command), this);
+    action->setObjectName(QString::fromLatin1(command.Name));
+    action->setShortcuts(CommandShortcuts(command));
+    action->setShortcutVisibleInContextMenu(true);
+    addAction(action);  // its shortcuts work anywhere in the window
+    connect(action, &QAction::triggered, this, command.Handler);
+  }
+  actOpenList = ListAction("actOpenList");
+  actSaveList = ListAction("actSaveList");
+  mnuPalette = ListAction("mnuPalette");
+  actUndo = ListAction("actUndo");
+  actRedo = ListAction("actRedo");
+  actListMenu = new QAction(this);
+  actListMenu->setObjectName(QStringLiteral("actListMenu"));
+  actListMenu->setShortcuts({QKeySequence(Qt::SHIFT | Qt::Key_F10), QKeySequence(Qt::Key_Menu)});
+  addAction(actListMenu);
+  connect(actListMenu, &QAction::triggered, this, &TfrmMain::ListMenuKey);
+  // The animation count's box would take Ctrl+Z for its own undo; the window's is
+  // the one that knows the count's history.
+  edNumAnimColors->installEventFilter(this);
+}
+
+QAction* TfrmMain::ListAction(const char* Name) const {
+  return findChild<QAction*>(QString::fromLatin1(Name), Qt::FindDirectChildrenOnly);
+}
+
+QString TfrmMain::StepText(void (TfrmMain::*Handler)()) const {
+  for (const TListCommand& command : ListCommands())
+    if (command.Handler == Handler) return UndoText(command);
+  return QString();
+}
+
 void TfrmMain::BuildListMenu(QMenu& Menu) {
-  Menu.addAction(QString::fromUtf8("新規(&N)"), this, &TfrmMain::btnNewClick);
-  Menu.addAction(QString::fromUtf8("画像を開く(&O)..."), this, &TfrmMain::btnOpenClick);
-  Menu.addAction(QString::fromUtf8("BMPに保存(&A)..."), this, &TfrmMain::btnSaveAsClick);
-  Menu.addSeparator();
-  Menu.addAction(QString::fromUtf8("アイテム上へ(&U)"), this, &TfrmMain::btnUpClick);
-  Menu.addAction(QString::fromUtf8("アイテム下へ(&D)"), this, &TfrmMain::btnDownClick);
-  Menu.addAction(QString::fromUtf8("区切り挿入(&I)"), this, &TfrmMain::btnInsertClick);
-  Menu.addAction(QString::fromUtf8("アイテム削除(&R)"), this, &TfrmMain::btnRemoveClick);
-  Menu.addAction(QString::fromUtf8("アイテム設定(&P)"), this, &TfrmMain::btnPropertyClick);
-  Menu.addSeparator();
-  Menu.addAction(actOpenList);
-  Menu.addAction(actSaveList);
-  Menu.addSeparator();
-  Menu.addAction(mnuPalette);
+  for (const TListCommand& command : ListCommands()) {
+    if (command.GroupStart) Menu.addSeparator();
+    Menu.addAction(ListAction(command.Name));
+  }
+}
+
+bool TfrmMain::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == edNumAnimColors && Event->type() == QEvent::ShortcutOverride) {
+    auto* key = static_cast<QKeyEvent*>(Event);
+    if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
+        actRedo->shortcuts().contains(QKeySequence(key->keyCombination())))
+      return true;  // not taken by the box: the window's shortcut follows
+  }
+  return QWidget::eventFilter(Watched, Event);
+}
+
+void TfrmMain::UndoClick() { History->Stack()->undo(); }
+
+void TfrmMain::RedoClick() { History->Stack()->redo(); }
+
+void TfrmMain::UpdateUndoActions() {
+  const auto text = [](const TListCommand* Command, const QString& Step) {
+    const QString caption = UndoText(*Command);
+    return Step.isEmpty() ? caption : caption + QStringLiteral(": ") + Step;
+  };
+  QUndoStack* stack = History->Stack();
+  actUndo->setText(text(FindListCommand(actUndo->objectName()), stack->canUndo() ? stack->undoText() : QString()));
+  actUndo->setEnabled(stack->canUndo());
+  actRedo->setText(text(FindListCommand(actRedo->objectName()), stack->canRedo() ? stack->redoText() : QString()));
+  actRedo->setEnabled(stack->canRedo());
+}
+
+void TfrmMain::ReloadClick() { ReloadFiles({}); }
+
+void TfrmMain::ReloadFiles(const std::vector<std::string>& Files) {
+  TReloadResult reloaded = ReloadPictures(*ItemList, Files);
+  std::vector<std::pair<int, std::unique_ptr<TItemBaseObject>>> old;
+  for (TReloadedRow& row : reloaded.Rows) old.emplace_back(row.Row, ItemList->SwapRow(row.Row, std::move(row.Item)));
+  if (!old.empty()) History->Swapped(StepText(&TfrmMain::ReloadClick), std::move(old));
+  Status(ReloadStatus(reloaded));
+  // The selected row's picture, as it is now.
+  if (ListBox->ItemIndex() >= 0 && !reloaded.Rows.empty()) ItemList->SelectItem(ListBox->ItemIndex(), true);
+}
+
+void TfrmMain::FollowPictures() {
+  QStringList files;
+  for (int i = 0; i < ListBox->Count(); ++i)
+    if (auto* picture = dynamic_cast<TBmpItemObject*>(ListBox->Object(i)))
+      files << QString::fromStdString(picture->GetFileName());
+  Watcher->Watch(files);
+}
+
+void TfrmMain::PicturesChanged(const QStringList& Files) {
+  std::vector<std::string> files;
+  for (const QString& file : Files) files.push_back(file.toStdString());
+  ReloadFiles(files);
 }
 
 void TfrmMain::ShowPaletteWindow() {
@@ -389,6 +514,14 @@ void TfrmMain::ShowPaletteWindow() {
   frmPalette->show();
   frmPalette->raise();
   frmPalette->activateWindow();
+}
+
+void TfrmMain::ListMenuKey() {
+  const int row = ListBox->ItemIndex();
+  QListWidgetItem* item = row >= 0 ? ListBox->item(row) : nullptr;
+  const QRect at = item ? ListBox->visualItemRect(item) : QRect();
+  ListBox->setFocus();
+  ListBoxContextPopup(item ? at.bottomLeft() : QPoint(0, 0));
 }
 
 void TfrmMain::ListBoxContextPopup(const QPoint& At) {

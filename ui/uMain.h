@@ -4,7 +4,9 @@
 // The main window: the item list on the left, the command buttons, the two colour
 // counts and the preview on the right, the status bar along the bottom. Every
 // command is one call into ItemList. The list box's context menu offers the list
-// commands and the list files, which Ctrl+O and Ctrl+S open and save too.
+// commands and the list files, which Ctrl+O and Ctrl+S open and save too; the list
+// commands come from one table (ListCommands.h), and every change of the list can be
+// undone. The window follows the picture files and reads a changed one again.
 #include <QAction>
 #include <QFrame>
 #include <QLabel>
@@ -22,6 +24,8 @@
 #include "toolkit/ListBox.h"
 #include "toolkit/StatusBar.h"
 #include "toolkit/UpDown.h"
+#include "ui/ListHistory.h"
+#include "ui/PictureWatcher.h"
 
 class TfrmMain : public QWidget {
   Q_OBJECT
@@ -63,6 +67,14 @@ class TfrmMain : public QWidget {
   QAction* actOpenList;  // Ctrl+O
   QAction* actSaveList;  // Ctrl+S
   QAction* mnuPalette;   // F5: the window "パレットとアニメーション"
+  QAction* actUndo;      // Ctrl+Z: "元に戻す: <the step>"
+  QAction* actRedo;      // Ctrl+Shift+Z, Ctrl+Y
+  QAction* actListMenu;  // Shift+F10 and the Menu key: the list box's context menu
+  TListHistory* History;
+  TPictureWatcher* Watcher;
+
+  // The action of the list command called Name (ListCommands.h).
+  QAction* ListAction(const char* Name) const;
 
   // The file dialogs, each made when it is first used.
   TFileDialog* OpenDialog();      // pictures: "画像 (*.BMP *.PNG)"
@@ -106,6 +118,14 @@ class TfrmMain : public QWidget {
   // F5 and the list box's context menu: the window "パレットとアニメーション".
   void ShowPaletteWindow();
   void ListBoxContextPopup(const QPoint& At);
+  // Shift+F10 and the Menu key: the context menu at the selected row.
+  void ListMenuKey();
+  // Ctrl+R: every picture row read again from its file.
+  void ReloadClick();
+  // Reads the picture rows of Files (all of them when empty) again, as one step.
+  void ReloadFiles(const std::vector<std::string>& Files);
+  void UndoClick();
+  void RedoClick();
 
  protected:
   bool event(QEvent* event) override;
@@ -123,6 +143,16 @@ class TfrmMain : public QWidget {
     std::vector<std::exception_ptr> PreviewErrors;
   };
   TOffered OfferFiles(const std::vector<std::string>& Files, bool Lists);
+  void MakeListActions();
+  // The undo text of the command whose handler is Handler.
+  QString StepText(void (TfrmMain::*Handler)()) const;
+  void MoveSelected(void (TItemListObject::*Move)(), void (TfrmMain::*Handler)());
+  void EditSelected();
+  void UpdateUndoActions();
+  // Follows the files of the list's picture rows as they are now.
+  void FollowPictures();
+  void PicturesChanged(const QStringList& Files);
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
 
   TItemEditor* const FEditor;
   TFileDialog* FOpenDialog = nullptr;

@@ -15,6 +15,7 @@ int RunWindowServicesTest(int argc, char** argv);
 int RunDropAcceptTest(int argc, char** argv);
 int RunMainWindowTest(int argc, char** argv);
 int RunWindowListTest(int argc, char** argv);
+int RunUndoTest(int argc, char** argv);
 
 int main(int argc, char** argv) {
   TApplication application(argc, argv);
@@ -31,5 +32,6 @@ int main(int argc, char** argv) {
   failed += RunDropAcceptTest(argc, argv);
   failed += RunMainWindowTest(argc, argv);
   failed += RunWindowListTest(argc, argv);
+  failed += RunUndoTest(argc, argv);
   return failed == 0 ? 0 : 1;
 }
