@@ -36,14 +36,14 @@ TListItems MakeListItems(const std::vector<TListRow>& Rows, const std::string& F
       }
       case TListRow::TKind::Picture: {
         const std::string path = PathFromList(row.Path, Folder);
-        auto picture = std::make_unique<TBmpItemObject>(path, Editor);
+        // The picture takes the row's settings as the dialog stores them on OK (the
+        // colour count box is read-only, so a picture's count stays as loaded); a
+        // reduction that reserves a transparent entry names it.
+        auto picture = std::make_unique<TBmpItemObject>(path, row.Picture, Editor);
         if (!picture->IsValid()) {
           made.Failures.push_back({row.Line, path, picture->Message});
           break;
         }
-        // What the dialog stores on OK; the colour count box is read-only, so a
-        // picture's count stays as loaded.
-        picture->Bmp->Settings() = row.Picture;
         made.Items.push_back(std::move(picture));
         break;
       }

@@ -68,6 +68,11 @@ TBmpItemObject::TBmpItemObject(const std::string& FileName, TItemEditor* Editor)
   Message = Bmp->Message;
 }
 
+TBmpItemObject::TBmpItemObject(const std::string& FileName, const TPictureSettings& Settings, TItemEditor* Editor)
+    : TItemBaseObject(Editor), Bmp(std::make_unique<T256BmpObject>(FileName, Settings)) {
+  Message = Bmp->Message;
+}
+
 std::string TBmpItemObject::GetText() {
   std::string row = NameColumn(Bmp->FileName);
   row += NumberColumn(kColorCaption, GetNumColors(), 5, kColorColumn);

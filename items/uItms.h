@@ -55,6 +55,9 @@ class TBmpItemObject : public TItemBaseObject {
  public:
   // Loads, checks and compacts FileName; IsValid tells whether that worked.
   explicit TBmpItemObject(const std::string& FileName, TItemEditor* Editor = nullptr);
+  // The same, loading as Settings ask and taking them (a list file's row): with a
+  // colour limit, its file is reduced to it.
+  TBmpItemObject(const std::string& FileName, const TPictureSettings& Settings, TItemEditor* Editor);
 
   std::string GetText() override;
   void Edit() override;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "picture/LeBytes.h"
+#include "picture/Reduce.h"
 #include "picture/Rle8.h"
 #include "platform/fileext.h"
 #include "platform/fileio.h"
@@ -90,6 +91,10 @@ void PutInfoHeader(std::span<uint8_t> b, const TBitmapInfoHeader& h) {
 
 bool IsBmpName(const std::string& Name) { return SameTextAscii(ExtractFileExt(Name), ".bmp"); }
 
+bool IsPictureName(const std::string& Name) {
+  return IsBmpName(Name) || SameTextAscii(ExtractFileExt(Name), ".png");
+}
+
 int32_t LayerEntryCount(int32_t NumColors, int32_t Transparent) {
   return HasTransparent(Transparent) ? WrapSub(NumColors, 1) : NumColors;
 }
@@ -150,6 +155,10 @@ uint32_t ColorToQuad(uint32_t Color) { return QuadToColor(Color); }
 
 T256BmpObject::T256BmpObject(const std::string& FileName) { LoadFromFile(FileName); }
 
+T256BmpObject::T256BmpObject(const std::string& FileName, const TPictureSettings& Settings) {
+  Load(FileName, Settings);
+}
+
 bool T256BmpObject::LoadFromFile(const std::string& FileName) { return Load(FileName) == TLoadResult::Loaded; }
 
 TLoadResult T256BmpObject::Load(const std::string& FileName) {
@@ -164,6 +173,23 @@ TLoadResult T256BmpObject::Load(const std::string& FileName) {
     if (ReadFileBytes(FileName, kMaxBmpFileBytes, bytes).Status == TReadStatus::Read)
       return LoadFromBytes(bytes, FileName);
   }
+  Message = LoadResultText(result);
+  return result;
+}
+
+TLoadResult T256BmpObject::Load(const std::string& FileName, const TPictureSettings& Settings) {
+  if (!IsColorLimit(Settings.ColorLimit)) {
+    const TLoadResult result = Load(FileName);
+    if (result == TLoadResult::Loaded) this->Settings() = Settings;
+    return result;
+  }
+  Loaded = false;
+  TLoadResult result = TLoadResult::CannotRead;
+  TFileBytes bytes;
+  if (!IsPictureName(FileName))
+    result = TLoadResult::BadExtension;
+  else if (ReadFileBytes(FileName, kMaxBmpFileBytes, bytes).Status == TReadStatus::Read)
+    return LoadReduced(*this, bytes, FileName, Settings);
   Message = LoadResultText(result);
   return result;
 }
