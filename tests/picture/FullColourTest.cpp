@@ -202,71 +202,89 @@ TEST(FullColour, AShortBmpDecodesItsMissingPixelsAsBlack) {
 
 // ---------------------------------------------------------------- PNG forms
 
+// A PNG of Source's pixels with ColourType, BitDepth and an sRGB chunk, written
+// row by row with libpng: grey is taken from the green channel, and 16-bit samples
+// are the 8-bit ones times 257 (so that they stand for the same value).
+std::vector<uint8_t> WritePng(const TRgbaPicture& Source, int ColourType, int BitDepth) {
+  std::vector<uint8_t> file;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return {};
+  }
+  png_set_write_fn(
+      png, &file,
+      [](png_structp p, png_bytep data, png_size_t n) {
+        auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p));
+        out->insert(out->end(), data, data + n);
+      },
+      nullptr);
+  png_set_IHDR(png, info, kBmpWidth, kBmpHeight, BitDepth, ColourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
+  png_write_info(png, info);
+  const bool colour = ColourType & PNG_COLOR_MASK_COLOR, alpha = ColourType & PNG_COLOR_MASK_ALPHA;
+  std::vector<uint8_t> row;
+  for (int y = 0; y < kBmpHeight; ++y) {
+    row.clear();
+    for (int x = 0; x < kBmpWidth; ++x) {
+      const uint8_t* px = &Source.Rgba[size_t(ScreenPixelIndex(x, y)) * 4];
+      std::vector<uint8_t> samples;
+      if (colour) samples = {px[0], px[1], px[2]};
+      else samples = {px[1]};
+      if (alpha) samples.push_back(px[3]);
+      for (uint8_t v : samples) {
+        row.push_back(v);
+        if (BitDepth == 16) row.push_back(v);  // v * 257, big-endian
+      }
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return file;
+}
+
 struct PngForm {
   const char* Name;
-  png_uint_32 Format;
-  int Tolerance;  // what the writer's own conversion may change
+  int ColourType;
+  int BitDepth;
 };
 
 class PngFormTest : public ::testing::TestWithParam<PngForm> {};
 
 TEST_P(PngFormTest, DecodesToThePixelsWritten) {
   const PngForm& f = GetParam();
+  // The fixture's pixels; alpha, where the form has it, clear on every other row.
   TRgbaPicture source = Source();
-  for (size_t p = 0; p < kPixelCount; ++p) source.Rgba[p * 4 + 3] = (p / kBmpWidth) % 2 ? 255 : 0;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = kBmpWidth;
-  image.height = kBmpHeight;
-  image.format = PNG_FORMAT_RGBA;
-  // The writer converts from 8-bit RGBA into Format when it differs: write via a
-  // buffer of Format made by libpng's own reader of an RGBA PNG.
-  png_alloc_size_t size = 0;
-  ASSERT_TRUE(png_image_write_get_memory_size(image, size, 0, source.Rgba.data(), -kBmpWidth * 4, nullptr));
-  std::vector<uint8_t> rgbaPng(size);
-  ASSERT_TRUE(png_image_write_to_memory(&image, rgbaPng.data(), &size, 0, source.Rgba.data(), -kBmpWidth * 4, nullptr));
-  png_image reread{};
-  reread.version = PNG_IMAGE_VERSION;
-  ASSERT_TRUE(png_image_begin_read_from_memory(&reread, rgbaPng.data(), size));
-  reread.format = f.Format;
-  std::vector<uint8_t> converted(PNG_IMAGE_SIZE(reread));
-  ASSERT_TRUE(png_image_finish_read(&reread, nullptr, converted.data(), 0, nullptr));
-  png_image out{};
-  out.version = PNG_IMAGE_VERSION;
-  out.width = kBmpWidth;
-  out.height = kBmpHeight;
-  out.format = f.Format;
-  ASSERT_TRUE(png_image_write_get_memory_size(out, size, 0, converted.data(), 0, nullptr));
-  std::vector<uint8_t> formPng(size);
-  ASSERT_TRUE(png_image_write_to_memory(&out, formPng.data(), &size, 0, converted.data(), 0, nullptr));
-  formPng.resize(size);
-
-  const TRgbaPicture decoded = Decoded(formPng);
+  const bool alpha = f.ColourType & PNG_COLOR_MASK_ALPHA, colour = f.ColourType & PNG_COLOR_MASK_COLOR;
+  for (size_t p = 0; p < kPixelCount; ++p) source.Rgba[p * 4 + 3] = alpha && (p / kBmpWidth) % 2 ? 0 : 255;
+  const std::vector<uint8_t> png = WritePng(source, f.ColourType, f.BitDepth);
+  ASSERT_FALSE(png.empty());
+  const TRgbaPicture decoded = Decoded(png);
   ASSERT_EQ(decoded.Rgba.size(), kRgbaBytes);
-  // Grey: the three channels are the grey the writer made (rows of converted run
-  // top row first, the picture's bottom row first).
-  const bool grey = !(f.Format & PNG_FORMAT_FLAG_COLOR);
-  int worst = 0;
-  for (size_t p = 0; p < kPixelCount; ++p) {
+  int differing = 0;
+  for (size_t p = 0; p < kPixelCount && differing < 5; ++p) {
     const uint8_t* s = &source.Rgba[p * 4];
     const uint8_t* d = &decoded.Rgba[p * 4];
-    ASSERT_EQ(d[3], s[3]) << p;
-    if (s[3] == 0) continue;
-    const size_t row = kBmpHeight - 1 - p / kBmpWidth, x = p % kBmpWidth;
-    for (int c = 0; c < 3; ++c) {
-      const int expected = grey ? converted[(row * kBmpWidth + x) * 2] : s[c];
-      if (std::abs(int(d[c]) - expected) > worst && worst <= f.Tolerance)
-        ADD_FAILURE() << p << " " << c << ": " << int(d[c]) << " " << expected;
-      worst = std::max(worst, std::abs(int(d[c]) - expected));
-    }
+    const uint8_t expected[4] = {colour ? s[0] : s[1], s[1], colour ? s[2] : s[1], s[3]};
+    // A clear pixel's colour is not kept (libpng gives it premultiplied: black).
+    for (int c = s[3] ? 0 : 3; c < 4; ++c)
+      if (d[c] != expected[c]) {
+        ADD_FAILURE() << "pixel " << p << " channel " << c << ": " << int(d[c]) << " for " << int(expected[c]);
+        ++differing;
+      }
   }
-  EXPECT_LE(worst, f.Tolerance);
 }
 
 INSTANTIATE_TEST_SUITE_P(FullColour, PngFormTest,
-                         ::testing::Values(PngForm{"rgba8", PNG_FORMAT_RGBA, 0},
-                                           PngForm{"rgba16", PNG_FORMAT_LINEAR_RGB_ALPHA, 1},
-                                           PngForm{"greyalpha8", PNG_FORMAT_GA, 0}),
+                         ::testing::Values(PngForm{"rgb8", PNG_COLOR_TYPE_RGB, 8},
+                                           PngForm{"rgba8", PNG_COLOR_TYPE_RGBA, 8},
+                                           PngForm{"rgb16", PNG_COLOR_TYPE_RGB, 16},
+                                           PngForm{"rgba16", PNG_COLOR_TYPE_RGBA, 16},
+                                           PngForm{"greyalpha8", PNG_COLOR_TYPE_GRAY_ALPHA, 8},
+                                           PngForm{"grey16", PNG_COLOR_TYPE_GRAY, 16}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 // A PNG of 320 x Height pixels, all black and opaque.
