@@ -136,6 +136,23 @@ void TItemListObject::EditItem() {
   Refresh(item);
 }
 
+std::string TItemListObject::ReduceItem(int32_t Limit, bool Dither) {
+  const int i = ListBox.ItemIndex();
+  auto* picture = i >= 0 ? dynamic_cast<TBmpItemObject*>(ListBox.Object(i)) : nullptr;
+  if (!picture) return std::string();
+  TPictureSettings settings = picture->Bmp->Settings();
+  settings.ColorLimit = Limit;
+  settings.Dither = IsColorLimit(Limit) && Dither;
+  auto loaded = std::make_unique<T256BmpObject>();
+  if (loaded->Load(picture->GetFileName(), settings) != TLoadResult::Loaded)
+    return picture->GetFileName() + ": " + loaded->Message;
+  loaded->ColorOffset = picture->Bmp->ColorOffset;
+  *picture->Bmp = *loaded;
+  Refresh(picture);
+  SelectItem(i, true);
+  return std::string();
+}
+
 void TItemListObject::Refresh(TItemBaseObject* Item) {
   ListBox.SetText(ListBox.IndexOfObject(Item), Item->GetText());
   Recalc();
@@ -172,7 +189,8 @@ void TItemListObject::SelectItem(int Index, bool JustLoaded) {
   ListBox.SetItemIndex(Index);
   auto* bmp = dynamic_cast<TBmpItemObject*>(ListBox.Object(Index));
   if (!bmp) return;
-  if (JustLoaded)
+  // A reduced picture is not what its file holds: it is shown as it is kept.
+  if (JustLoaded || IsColorLimit(bmp->Bmp->ColorLimit))
     Image.ShowLoaded(*bmp->Bmp);
   else
     Image.LoadFromFile(bmp->GetFileName());

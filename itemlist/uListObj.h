@@ -89,6 +89,10 @@ class TItemListObject {
   void RemoveItem();
   void MoveUp();
   void MoveDown();
+  // Loads the selected picture row's file again with its colour limit set to Limit
+  // (kNoColorLimit: as the file is) and Dither; its other settings stay. A file that
+  // fails keeps the row as it was. The status text: the reason, or empty.
+  std::string ReduceItem(int32_t Limit, bool Dither);
   void EditItem();
   // Rewrites the row of Item, whose settings have changed, and recounts.
   void Refresh(TItemBaseObject* Item);

@@ -24,7 +24,7 @@ constexpr float kNoDither = 0.0f;
 constexpr double kDefaultGamma = 0;
 // Rounds of refinement of the chosen colours without dithering; each one only ever
 // brings the picture closer, and the first few do nearly all of it.
-constexpr int kRefinementRounds = 10;
+constexpr int kRefinementRounds = 4;
 constexpr int kChannels = 3;
 
 // An RGBA pixel as one word, red in the low byte.
@@ -124,34 +124,42 @@ bool Quantize(const TRgbaPicture& Source, const std::vector<liq_histogram_entry>
   return true;
 }
 
-// The colours of a palette by their red, for the nearest-colour search.
+// The colours of a palette by the sums of their channels, for the nearest-colour
+// search: the difference of two sums is never more than the distance of the colours.
 class TNearest {
  public:
   explicit TNearest(const std::vector<liq_color>& Palette) {
-    for (size_t n = 0; n < Palette.size(); ++n) Order.push_back({Palette[n].r, Palette[n].g, Palette[n].b, int(n)});
-    std::sort(Order.begin(), Order.end(), [](const TEntry& a, const TEntry& b) { return a.r < b.r || (a.r == b.r && a.n < b.n); });
+    for (size_t n = 0; n < Palette.size(); ++n) {
+      Order.push_back({Palette[n].r + Palette[n].g + Palette[n].b, Palette[n].r, Palette[n].g, Palette[n].b, int(n)});
+      Colours.push_back(Order.back());
+    }
+    std::sort(Order.begin(), Order.end(), [](const TEntry& a, const TEntry& b) { return a.Sum < b.Sum || (a.Sum == b.Sum && a.n < b.n); });
   }
   // The entry nearest to (r, g, b) by the sum of the channels' differences, the
   // lowest of equally near ones. The search walks out from the entries of the same
-  // red and stops on each side where the red alone is as far as the best.
-  int Of(int r, int g, int b) const {
-    const size_t start = std::lower_bound(Order.begin(), Order.end(), r, [](const TEntry& e, int v) { return e.r < v; }) -
-                         Order.begin();
+  // sum and stops on each side where the sums alone are as far apart as the best.
+  // Guess, an entry that is likely near (the last round's), only shortens the walk.
+  int Of(int r, int g, int b, int Guess = -1) const {
+    const int sum = r + g + b;
+    const size_t start =
+        std::lower_bound(Order.begin(), Order.end(), sum, [](const TEntry& e, int v) { return e.Sum < v; }) - Order.begin();
     int best = -1, bestDistance = 0;
+    if (Guess >= 0) best = Guess, bestDistance = std::abs(Colours[Guess].r - r) + std::abs(Colours[Guess].g - g) + std::abs(Colours[Guess].b - b);
     auto consider = [&](const TEntry& e) {
       const int d = std::abs(e.r - r) + std::abs(e.g - g) + std::abs(e.b - b);
       if (best < 0 || d < bestDistance || (d == bestDistance && e.n < best)) best = e.n, bestDistance = d;
     };
-    for (size_t i = start; i < Order.size() && (best < 0 || Order[i].r - r <= bestDistance); ++i) consider(Order[i]);
-    for (size_t i = start; i-- > 0 && (best < 0 || r - Order[i].r <= bestDistance);) consider(Order[i]);
+    for (size_t i = start; i < Order.size() && (best < 0 || Order[i].Sum - sum <= bestDistance); ++i) consider(Order[i]);
+    for (size_t i = start; i-- > 0 && (best < 0 || sum - Order[i].Sum <= bestDistance);) consider(Order[i]);
     return best;
   }
 
  private:
   struct TEntry {
-    int r, g, b, n;
+    int Sum, r, g, b, n;
   };
   std::vector<TEntry> Order;
+  std::vector<TEntry> Colours;  // by index
 };
 
 // Moves every colour to the per-channel median of the counted colours nearest to it,
@@ -159,11 +167,14 @@ class TNearest {
 // the colours given. A colour that no counted colour is nearest to stays.
 void RefineToMedians(const std::vector<liq_histogram_entry>& Entries, std::vector<liq_color>& Palette) {
   std::vector<uint32_t> counts;
+  std::vector<int> nearestOf(Entries.size(), -1);
   for (int round = 0; round < kRefinementRounds; ++round) {
     counts.assign(Palette.size() * kChannels * 256, 0);
     const TNearest nearest(Palette);
-    for (const liq_histogram_entry& e : Entries) {
-      uint32_t* bins = &counts[size_t(nearest.Of(e.color.r, e.color.g, e.color.b)) * kChannels * 256];
+    for (size_t i = 0; i < Entries.size(); ++i) {
+      const liq_histogram_entry& e = Entries[i];
+      nearestOf[i] = nearest.Of(e.color.r, e.color.g, e.color.b, nearestOf[i]);
+      uint32_t* bins = &counts[size_t(nearestOf[i]) * kChannels * 256];
       bins[e.color.r] += e.count;
       bins[256 + e.color.g] += e.count;
       bins[512 + e.color.b] += e.count;

@@ -13,6 +13,7 @@
 #include "toolkit/Fonts.h"
 #include "toolkit/Glyphs.h"
 #include "ui/uPalette.h"
+#include "ui/uReduceDlg.h"
 
 TfrmMain* frmMain = nullptr;
 TItemListObject* ItemList = nullptr;
@@ -291,6 +292,23 @@ void TfrmMain::btnPropertyClick() {
   if (ListBox->ItemIndex() >= 0) ItemList->EditItem();
 }
 
+// Sets the selected picture's colour limit and loads it again with it.
+void TfrmMain::ReduceClick() {
+  auto* picture = dynamic_cast<TBmpItemObject*>(ListBox->Object(ListBox->ItemIndex()));
+  if (!picture) return;
+  TfrmReduceDlg dialog(this);
+  dialog.Show(picture->Bmp->Settings());
+  if (dialog.exec() != QDialog::Accepted) return;
+  const std::optional<int32_t> limit = dialog.TypedLimit();
+  if (!limit) {
+    Status("Error!!色数は " + std::to_string(kMinColorLimit) + " から " + std::to_string(kMaxColorLimit) +
+           " までです");
+    return;
+  }
+  const std::string failure = ItemList->ReduceItem(*limit, dialog.chkDither->isChecked());
+  if (!failure.empty()) Status(failure);
+}
+
 void TfrmMain::ListBoxDblClick() { ItemList->EditItem(); }
 
 void TfrmMain::ListBoxClick() { ItemList->ShowSelected(); }
@@ -340,6 +358,7 @@ void TfrmMain::BuildListMenu(QMenu& Menu) {
   Menu.addAction(QString::fromUtf8("区切り挿入(&I)"), this, &TfrmMain::btnInsertClick);
   Menu.addAction(QString::fromUtf8("アイテム削除(&R)"), this, &TfrmMain::btnRemoveClick);
   Menu.addAction(QString::fromUtf8("アイテム設定(&P)"), this, &TfrmMain::btnPropertyClick);
+  Menu.addAction(QString::fromUtf8("色数を減らす(&C)…"), this, &TfrmMain::ReduceClick);
   Menu.addSeparator();
   Menu.addAction(actOpenList);
   Menu.addAction(actSaveList);
