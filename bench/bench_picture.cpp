@@ -16,7 +16,11 @@
 //              where src[i] is the transparent index;
 //   Save:      SaveToFile over an existing file;
 //   SaveFloor: write 129078 bytes to a new file beside the target, flush it, rename it
-//              over the target and flush the folder.
+//              over the target and flush the folder;
+//   Reduce:    reduce a full-colour 320 x 400 picture to 16 and to 256 colours,
+//              without dithering, all four pixels painted;
+//   ReduceFloor: libimagequant's own quantize and remap of the same pixels to as
+//              many colours.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -30,12 +34,16 @@
 #include <string>
 #include <vector>
 
+#include <libimagequant.h>
 #include <png.h>
 
 #include <csetjmp>
 #include <cstring>
 
 #include "picture/IndexedPng.h"
+
+#include "picture/FullColour.h"
+#include "picture/Reduce.h"
 #include "picture/u256bmp.h"
 #include "bench/Floors.h"
 #include "tests/common/TempDir.h"
@@ -305,5 +313,48 @@ void BM_SaveFloor(benchmark::State& state) {
     if (!DurableReplace(temp, target, bytes)) state.SkipWithError("the floor's save failed");
 }
 BENCHMARK(BM_SaveFloor);
+
+const TRgbaPicture& FullColourPicture() {
+  static const TRgbaPicture picture = [] {
+    TRgbaPicture decoded;
+    const std::string path = std::string(MIRELU_FIXTURES) + "/any-picture/fullcolour-24bit.bmp";
+    if (DecodeFullColour(testbmp::ReadFile(path), decoded) != TLoadResult::Loaded)
+      throw std::runtime_error("cannot decode " + path);
+    return decoded;
+  }();
+  return picture;
+}
+
+void BM_Reduce(benchmark::State& state) {
+  const TRgbaPicture& source = FullColourPicture();
+  auto picture = std::make_unique<T256BmpObject>();
+  TPictureSettings settings = kLoadedSettings;
+  settings.ColorLimit = static_cast<int32_t>(state.range(0));
+  for (auto _ : state) {
+    int32_t transparent = kNoTransparent;
+    if (!ReduceColours(source, settings, *picture, transparent)) state.SkipWithError("the reduction failed");
+    benchmark::DoNotOptimize(picture->Pixels.data());
+  }
+}
+BENCHMARK(BM_Reduce)->Arg(16)->Arg(256)->Unit(benchmark::kMillisecond);
+
+void BM_ReduceFloor(benchmark::State& state) {
+  const TRgbaPicture& source = FullColourPicture();
+  std::vector<uint8_t> indices(kPixelCount);
+  for (auto _ : state) {
+    liq_attr* attr = liq_attr_create();
+    liq_set_max_colors(attr, static_cast<int>(state.range(0)));
+    liq_image* image = liq_image_create_rgba(attr, source.Rgba.data(), kBmpWidth, kBmpHeight, 0);
+    liq_result* result = nullptr;
+    if (liq_image_quantize(image, attr, &result) != LIQ_OK ||
+        liq_write_remapped_image(result, image, indices.data(), indices.size()) != LIQ_OK)
+      state.SkipWithError("libimagequant failed");
+    benchmark::DoNotOptimize(indices.data());
+    if (result) liq_result_destroy(result);
+    liq_image_destroy(image);
+    liq_attr_destroy(attr);
+  }
+}
+BENCHMARK(BM_ReduceFloor)->Arg(16)->Arg(256)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -38,8 +38,9 @@ TListItems MakeListItems(const std::vector<TListRow>& Rows, const std::string& F
       }
       case TListRow::TKind::Picture: {
         const std::string path = PathFromList(row.Path, Folder);
-        // What the dialog stores on OK; the colour count box is read-only, so a
-        // picture's count stays as loaded.
+        // The picture takes the row's settings as the dialog stores them on OK (the
+        // colour count box is read-only, so a picture's count stays as loaded); a
+        // reduction that reserves a transparent entry names it.
         auto picture = pictures.Row(path, row.Picture, Editor);
         if (!picture->IsValid()) {
           made.Failures.push_back({row.Line, path, picture->Message});

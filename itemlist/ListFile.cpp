@@ -14,6 +14,8 @@ namespace {
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 constexpr std::string_view kAnimColorsWord = "anim-colors";
+constexpr std::string_view kColorsWord = "colors=";
+constexpr std::string_view kDitherWord = "dither";
 
 // The system's own folder separator: "\" on Windows, "/" elsewhere.
 constexpr char kPreferredSeparator = static_cast<char>(std::filesystem::path::preferred_separator);
@@ -89,8 +91,8 @@ TListRow PictureRow(const std::vector<std::string>& words) {
   TListRow row;
   row.Kind = TListRow::TKind::Picture;
   row.Path = words[1];
-  std::optional<int32_t> transparent, mask;
-  std::optional<bool> anim;
+  std::optional<int32_t> transparent, mask, colors;
+  std::optional<bool> anim, dither;
   for (size_t i = 2; i < words.size(); ++i) {
     const std::string& w = words[i];
     if (w.rfind("transparent=", 0) == 0)
@@ -99,9 +101,19 @@ TListRow PictureRow(const std::vector<std::string>& words) {
       SetOnce(mask, Number(w.substr(5)), std::string("mask="));
     else if (w == "anim")
       SetOnce(anim, true, w);
+    else if (w.rfind(kColorsWord, 0) == 0)
+      SetOnce(colors, Number(w.substr(kColorsWord.size())), std::string(kColorsWord));
+    else if (w == kDitherWord)
+      SetOnce(dither, true, w);
     else
       throw TLineError{"picture の指定が分かりません: " + w};
   }
+  if (colors && !IsColorLimit(*colors))
+    throw TLineError{std::string(kColorsWord) + " は " + std::to_string(kMinColorLimit) + " から " +
+                     std::to_string(kMaxColorLimit) + " までです: " + std::to_string(*colors)};
+  if (dither && !colors) throw TLineError{std::string(kDitherWord) + " は colors= と一緒に書きます"};
+  row.Picture.ColorLimit = colors.value_or(kNoColorLimit);
+  row.Picture.Dither = dither.value_or(false);
   row.Picture.Transparent = transparent.value_or(row.Picture.Transparent);
   row.Picture.ShowMask = mask.value_or(row.Picture.ShowMask);
   row.Picture.Anim = anim.value_or(false);
@@ -217,6 +229,10 @@ std::string TListFile::Format() const {
           text += " transparent=" + std::to_string(row.Picture.Transparent);
         if (row.Picture.ShowMask != kMaskAll) text += " mask=" + std::to_string(row.Picture.ShowMask);
         if (row.Picture.Anim) text += " anim";
+        if (IsColorLimit(row.Picture.ColorLimit)) {
+          text += " " + std::string(kColorsWord) + std::to_string(row.Picture.ColorLimit);
+          if (row.Picture.Dither) text += " " + std::string(kDitherWord);
+        }
         break;
       case TListRow::TKind::Gap:
         text += "gap " + std::to_string(row.Gap.NumColors);

@@ -4,7 +4,7 @@
 // The composer's list file: UTF-8 text, one row per line, top row first.
 //
 //   anim-colors N
-//   picture PATH [transparent=N] [mask=N] [anim]
+//   picture PATH [transparent=N] [mask=N] [anim] [colors=N] [dither]
 //   gap [N] [anim]
 //   free
 //
@@ -12,7 +12,8 @@
 // is written in double quotes when it holds blanks or begins with a quote; inside
 // the quotes \" stands for a quote and \\ for a backslash, and any other backslash
 // for itself. "anim-colors" (at most once, anywhere) is the animation count typed
-// in the main window. A UTF-8 byte-order mark at the start is skipped; a byte that
+// in the main window. "colors=N" (1 to 256) reduces the picture's file to at most N
+// colours when it is loaded, "dither" with dithering (only with colors=). A UTF-8 byte-order mark at the start is skipped; a byte that
 // is not UTF-8, and a NUL byte, are errors.
 #include <cstddef>
 #include <cstdint>

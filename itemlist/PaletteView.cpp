@@ -53,6 +53,11 @@ std::string RangeText(const TRowLayout& Row, const char* Dash) {
   return piece(first, last);
 }
 
+std::string ReductionText(const TPictureSettings& Settings) {
+  if (!IsColorLimit(Settings.ColorLimit)) return std::string();
+  return "色数 " + std::to_string(Settings.ColorLimit) + (Settings.Dither ? " (ディザ)" : "");
+}
+
 TPaletteView ComposeView(TItemListObject& List) {
   TPaletteView view;
   view.Composite = List.Compose(view.Layout);
@@ -63,9 +68,10 @@ TPaletteView ComposeView(TItemListObject& List) {
     TRowView& shown = view.Rows[static_cast<size_t>(i)];
     shown.Text = TrimRight(RowTextToUtf8(row.Item->GetText()));
     shown.Free = i == view.Layout.RestRow;
-    if (auto* picture = dynamic_cast<TBmpItemObject*>(row.Item))
+    if (auto* picture = dynamic_cast<TBmpItemObject*>(row.Item)) {
       shown.Label = ExtractFileName(picture->GetFileName());
-    else
+      shown.Reduction = ReductionText(picture->Bmp->Settings());
+    } else
       shown.Label = shown.Free ? kFreeLabel : kGapLabel;
     shown.Range = RangeText(row);
   }

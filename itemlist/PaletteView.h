@@ -32,8 +32,13 @@ struct TRowView {
   std::string Text;   // the list box's row text, UTF-8, trailing blanks dropped
   std::string Label;  // a picture's file name without its folder, "隙間" or "空き色"
   std::string Range;  // the entries it holds, RangeText
+  std::string Reduction;  // a picture's colour limit, ReductionText; empty without one
   bool Free = false;  // the free-entry row
 };
+
+// A picture's colour limit as the legend shows it: "色数 16", "色数 16 (ディザ)", or
+// empty for a picture whose colours are as its file has them.
+std::string ReductionText(const TPictureSettings& Settings);
 
 struct TPaletteView {
   std::unique_ptr<T256BmpObject> Composite;

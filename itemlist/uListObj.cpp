@@ -166,6 +166,22 @@ void TItemListObject::EditItem() {
   Refresh(item);
 }
 
+std::string TItemListObject::ReduceItem(int32_t Limit, bool Dither, std::unique_ptr<TItemBaseObject>& Old) {
+  Old.reset();
+  const int i = ListBox.ItemIndex();
+  auto* picture = i >= 0 ? dynamic_cast<TBmpItemObject*>(ListBox.Object(i)) : nullptr;
+  if (!picture) return std::string();
+  TPictureSettings settings = picture->Bmp->Settings();
+  settings.ColorLimit = Limit;
+  settings.Dither = IsColorLimit(Limit) && Dither;
+  // A row of its own: other rows may share the picture it had.
+  auto reduced = std::make_unique<TBmpItemObject>(picture->GetFileName(), settings, Editor);
+  if (!reduced->IsValid()) return picture->GetFileName() + ": " + reduced->Message;
+  Old = SwapRow(i, std::move(reduced));
+  SelectItem(i, true);
+  return std::string();
+}
+
 void TItemListObject::Refresh(TItemBaseObject* Item) {
   ListBox.SetText(ListBox.IndexOfObject(Item), Item->GetText());
   Recalc();
@@ -217,7 +233,8 @@ void TItemListObject::SelectItem(int Index, bool JustLoaded) {
   ListBox.SetItemIndex(Index);
   auto* bmp = dynamic_cast<TBmpItemObject*>(ListBox.Object(Index));
   if (!bmp) return;
-  if (JustLoaded)
+  // A reduced picture is not what its file holds: it is shown as it is kept.
+  if (JustLoaded || IsColorLimit(bmp->Bmp->ColorLimit))
     Image.ShowLoaded(*bmp->Bmp);
   else
     Image.LoadFromFile(bmp->GetFileName());

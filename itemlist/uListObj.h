@@ -95,6 +95,12 @@ class TItemListObject {
   std::unique_ptr<TItemBaseObject> TakeSelected();
   void MoveUp();
   void MoveDown();
+  // Loads the selected picture row's file again with its colour limit set to Limit
+  // (kNoColorLimit: as the file is) and Dither; its other settings stay. A file that
+  // fails keeps the row as it was. The status text: the reason, or empty.
+  // The row it was is handed back in Old (nullptr when nothing changed), so that the
+  // change can be undone.
+  std::string ReduceItem(int32_t Limit, bool Dither, std::unique_ptr<TItemBaseObject>& Old);
   void EditItem();
   // Rewrites the row of Item, whose settings have changed, and recounts.
   void Refresh(TItemBaseObject* Item);

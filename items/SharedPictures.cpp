@@ -30,23 +30,27 @@ std::optional<TFileKey> FileKey(const std::string& FileName) {
 std::unique_ptr<TBmpItemObject> TSharedPictures::Row(const std::string& FileName, const TPictureSettings& Settings,
                                                      TItemEditor* Editor) {
   const std::optional<TFileKey> file = FileKey(FileName);
+  const auto keyOf = [](const TFileKey& File, const TPictureSettings& S) {
+    return TKey{File, S.Transparent, S.ShowMask, S.Anim, S.ColorLimit, S.Dither};
+  };
   if (file) {
-    const TKey key{*file, Settings.Transparent, Settings.ShowMask, Settings.Anim};
-    auto same = FPictures.find(key);
+    auto same = FPictures.find(keyOf(*file, Settings));
     if (same != FPictures.end()) return std::make_unique<TBmpItemObject>(same->second, FileName, Editor);
-    // The same file with other settings: a copy, not a second read.
-    auto other = FPictures.lower_bound(TKey{*file, INT32_MIN, INT32_MIN, false});
-    if (other != FPictures.end() && std::get<0>(other->first) == *file) {
-      auto copy = std::make_shared<T256BmpObject>(*other->second);
-      copy->Settings() = Settings;
-      FPictures.emplace(key, copy);
-      return std::make_unique<TBmpItemObject>(std::move(copy), FileName, Editor);
+    // The same file read as it is, with other settings: a copy, not a second read.
+    if (!IsColorLimit(Settings.ColorLimit)) {
+      for (auto other = FPictures.lower_bound(TKey{*file, INT32_MIN, INT32_MIN, false, INT32_MIN, false});
+           other != FPictures.end() && std::get<0>(other->first) == *file; ++other) {
+        if (IsColorLimit(std::get<4>(other->first))) continue;
+        auto copy = std::make_shared<T256BmpObject>(*other->second);
+        copy->Settings() = Settings;
+        FPictures.emplace(keyOf(*file, Settings), copy);
+        return std::make_unique<TBmpItemObject>(std::move(copy), FileName, Editor);
+      }
     }
   }
-  auto row = std::make_unique<TBmpItemObject>(FileName, Editor);
+  auto row = std::make_unique<TBmpItemObject>(FileName, Settings, Editor);
   if (!row->IsValid()) return row;
-  row->Bmp->Settings() = Settings;
   // Shared only when the file did not change while it was read.
-  if (file && FileKey(FileName) == file) FPictures.emplace(TKey{*file, Settings.Transparent, Settings.ShowMask, Settings.Anim}, row->Bmp);
+  if (file && FileKey(FileName) == file) FPictures.emplace(keyOf(*file, Settings), row->Bmp);
   return row;
 }

@@ -17,14 +17,16 @@ class TSharedPictures {
  public:
   // The row of the picture FileName with Settings, read only when no row made here
   // before has read that file; it shares the picture of an earlier row with the
-  // same settings, or a copy of one with other settings. A picture that cannot be
-  // read is read again by every row that names it, and never shared.
+  // same settings, or a copy of one with other settings (a picture reduced to a
+  // colour count depends on every setting, and is shared only with the same ones).
+  // A picture that cannot be read is read again by every row that names it, and
+  // never shared.
   std::unique_ptr<TBmpItemObject> Row(const std::string& FileName, const TPictureSettings& Settings,
                                       TItemEditor* Editor);
 
  private:
   // The file's device, number, size and modification time, then the settings.
   using TFileKey = std::tuple<uint64_t, uint64_t, uintmax_t, int64_t>;
-  using TKey = std::tuple<TFileKey, int32_t, int32_t, bool>;
+  using TKey = std::tuple<TFileKey, int32_t, int32_t, bool, int32_t, bool>;
   std::map<TKey, std::shared_ptr<T256BmpObject>> FPictures;
 };

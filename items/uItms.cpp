@@ -83,6 +83,11 @@ T256BmpObject& TBmpItemObject::OwnBmp() {
   return *Bmp;
 }
 
+TBmpItemObject::TBmpItemObject(const std::string& FileName, const TPictureSettings& Settings, TItemEditor* Editor)
+    : TItemBaseObject(Editor), Bmp(std::make_shared<T256BmpObject>(FileName, Settings)), FFileName(FileName) {
+  Message = Bmp->Message;
+}
+
 std::string TBmpItemObject::GetText() {
   std::string row = NameColumn(FFileName);
   row += NumberColumn(kColorCaption, GetNumColors(), 5, kColorColumn);

@@ -59,6 +59,9 @@ class TBmpItemObject : public TItemBaseObject {
   // file another way): it shares Loaded, whose settings it takes, until its own
   // settings change.
   TBmpItemObject(std::shared_ptr<T256BmpObject> Loaded, const std::string& FileName, TItemEditor* Editor = nullptr);
+  // The same, loading as Settings ask and taking them (a list file's row): with a
+  // colour limit, its file is reduced to it.
+  TBmpItemObject(const std::string& FileName, const TPictureSettings& Settings, TItemEditor* Editor);
 
   std::string GetText() override;
   void Edit() override;

@@ -9,6 +9,7 @@
 #include "picture/BmpReader.h"
 #include "picture/LeBytes.h"
 #include "picture/PngReader.h"
+#include "picture/Reduce.h"
 #include "platform/fileext.h"
 #include "platform/fileio.h"
 #include "platform/wrap.h"
@@ -152,6 +153,10 @@ uint32_t ColorToQuad(uint32_t Color) { return QuadToColor(Color); }
 
 T256BmpObject::T256BmpObject(const std::string& FileName) { LoadFromFile(FileName); }
 
+T256BmpObject::T256BmpObject(const std::string& FileName, const TPictureSettings& Settings) {
+  Load(FileName, Settings);
+}
+
 bool T256BmpObject::LoadFromFile(const std::string& FileName) { return Load(FileName) == TLoadResult::Loaded; }
 
 TLoadResult T256BmpObject::Load(const std::string& FileName) {
@@ -166,6 +171,23 @@ TLoadResult T256BmpObject::Load(const std::string& FileName) {
     if (ReadFileBytes(FileName, kMaxPictureFileBytes, bytes).Status == TReadStatus::Read)
       return LoadFromBytes(bytes, FileName);
   }
+  Message = LoadResultText(result);
+  return result;
+}
+
+TLoadResult T256BmpObject::Load(const std::string& FileName, const TPictureSettings& Settings) {
+  if (!IsColorLimit(Settings.ColorLimit)) {
+    const TLoadResult result = Load(FileName);
+    if (result == TLoadResult::Loaded) this->Settings() = Settings;
+    return result;
+  }
+  Loaded = false;
+  TLoadResult result = TLoadResult::CannotRead;
+  TFileBytes bytes;
+  if (!IsPictureName(FileName))
+    result = TLoadResult::BadExtension;
+  else if (ReadFileBytes(FileName, kMaxBmpFileBytes, bytes).Status == TReadStatus::Read)
+    return LoadReduced(*this, bytes, FileName, Settings);
   Message = LoadResultText(result);
   return result;
 }

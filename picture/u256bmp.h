@@ -60,15 +60,25 @@ constexpr bool IsOnPicture(int x, int y) { return x >= 0 && x < kBmpWidth && y >
 // ---------------------------------------------------------------- a picture's settings
 
 // What the user sets for a picture of the list: its transparent index, which pixels
-// of every 2 x 2 cell it paints and whether its colours are animated. The record
-// holds them by these names; a list file's row, the settings dialog and undo keep
-// them as one value. A new record, and so a composite, has all three zero.
+// of every 2 x 2 cell it paints, whether its colours are animated, and the colour
+// count its file is reduced to when it is loaded (with or without dithering). The
+// record holds them by these names; a list file's row, the settings dialog and undo
+// keep them as one value. A new record, and so a composite, has all of them zero.
 struct TPictureSettings {
   int32_t Transparent = 0;  // kNoTransparent (256) or more: none
   int32_t ShowMask = 0;     // kMask* bits of every 2 x 2 cell
   bool Anim = false;
+  int32_t ColorLimit = 0;   // kNoColorLimit: the file's colours as they are
+  bool Dither = false;      // a reduction spreads its error among the pixels of a frame
   bool operator==(const TPictureSettings&) const = default;
 };
+
+// The colour counts a picture's file may be reduced to; kNoColorLimit leaves it as
+// it is.
+constexpr int32_t kNoColorLimit = 0;
+constexpr int32_t kMinColorLimit = 1;
+constexpr int32_t kMaxColorLimit = kPaletteEntries;
+constexpr bool IsColorLimit(int32_t Value) { return Value >= kMinColorLimit && Value <= kMaxColorLimit; }
 
 // What a load gives a picture: no transparent index, all four pixels, still.
 constexpr TPictureSettings kLoadedSettings{kNoTransparent, kMaskAll, false};
@@ -169,6 +179,8 @@ class T256BmpObject : public TPictureSettings {
   // Makes an all-zero record and loads FileName into it. With an empty name it is
   // an empty composite (Loaded false, Message the extension error).
   explicit T256BmpObject(const std::string& FileName);
+  // The same, loading as Settings ask (the two-argument Load).
+  T256BmpObject(const std::string& FileName, const TPictureSettings& Settings);
   // An all-zero record with nothing loaded and an empty Message, for LoadFromBytes.
   T256BmpObject() = default;
 
@@ -176,6 +188,11 @@ class T256BmpObject : public TPictureSettings {
   bool LoadFromFile(const std::string& FileName);
   // The same, handing back what the load came to.
   TLoadResult Load(const std::string& FileName);
+  // Loads FileName and gives the picture Settings. With a colour limit the file may
+  // also be a full-colour one, or hold more colours than the limit: it is then
+  // reduced to them (picture/Reduce.h), and a reduction that reserves an entry for
+  // transparent pixels makes that entry the picture's transparent index.
+  TLoadResult Load(const std::string& FileName, const TPictureSettings& Settings);
   // Checks and compacts the bytes of a BMP or PNG file read from FileName, which has
   // passed the extension test: what a load does once the file has been read.
   TLoadResult LoadFromBytes(std::span<const uint8_t> Bytes, const std::string& FileName);

@@ -19,6 +19,7 @@ const std::array kCommands{
   TListCommand{"actInsert",       "区切り挿入",             'I', false, "",                    &TfrmMain::btnInsertClick,      false},
   TListCommand{"actRemove",       "アイテム削除",           'R', false, "",                    &TfrmMain::btnRemoveClick,      false},
   TListCommand{"actProperty",     "アイテム設定",           'P', false, "",                    &TfrmMain::btnPropertyClick,    false},
+  TListCommand{"actReduce",       "色数を減らす",           'C', true,  "",                    &TfrmMain::ReduceClick,         false},
   TListCommand{"actReload",       "画像を読み直す",         'E', false, "Ctrl+R",              &TfrmMain::ReloadClick,         false},
   TListCommand{"actOpenList",     "リストを開く",           'L', true,  "Ctrl+O",              &TfrmMain::OpenListClick,       true},
   TListCommand{"actSaveList",     "リストを保存",           'S', true,  "Ctrl+S",              &TfrmMain::SaveListClick,       false},

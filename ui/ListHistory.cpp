@@ -21,8 +21,9 @@ namespace {
 
 void ApplyRowSettings(TItemBaseObject& Item, const TRowSettings& Settings) {
   if (auto* picture = dynamic_cast<TBmpItemObject*>(&Item)) {
-    picture->Bmp->Settings() = Settings.Picture;
-    picture->Bmp->NumColors = Settings.NumColors;
+    T256BmpObject& bmp = picture->OwnBmp();  // other rows may share the picture
+    bmp.Settings() = Settings.Picture;
+    bmp.NumColors = Settings.NumColors;
   } else if (auto* gap = dynamic_cast<TOfsItemObject*>(&Item)) {
     gap->Settings() = Settings.Gap;
   }

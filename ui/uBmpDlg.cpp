@@ -62,7 +62,11 @@ void TfrmBMP::btnPaletteClick() {
   TPicking picking(Bmp);
   // The picker shows the file as it is on disk now; a file that cannot be read any
   // more raises the platform's error here and the picker does not open.
-  frmTrColor->Image->LoadFromFile(Bmp->FileName);
+  // A reduced picture is picked from as it is kept, not as its file holds it.
+  if (IsColorLimit(Bmp->ColorLimit))
+    frmTrColor->Image->ShowLoaded(*Bmp);
+  else
+    frmTrColor->Image->LoadFromFile(Bmp->FileName);
   // The stored index, not a number typed here and not yet confirmed.
   frmTrColor->edNumber->setText(QString::number(Bmp->Transparent));
   if (frmTrColor->exec() == QDialog::Accepted) edTransparent->setText(frmTrColor->edNumber->text());

@@ -20,6 +20,7 @@
 #include "toolkit/Glyphs.h"
 #include "ui/ListCommands.h"
 #include "ui/uPalette.h"
+#include "ui/uReduceDlg.h"
 
 TfrmMain* frmMain = nullptr;
 TItemListObject* ItemList = nullptr;
@@ -341,6 +342,30 @@ void TfrmMain::EditSelected() {
   }
   if (item && RowSettings(*item) != before) History->SettingsChanged(StepText(&TfrmMain::btnPropertyClick), row, before);
   if (error) std::rethrow_exception(error);
+}
+
+// Sets the selected picture's colour limit and loads it again with it.
+void TfrmMain::ReduceClick() {
+  const int row = ListBox->ItemIndex();
+  auto* picture = row >= 0 ? dynamic_cast<TBmpItemObject*>(ListBox->Object(row)) : nullptr;
+  if (!picture) return;
+  TfrmReduceDlg dialog(this);
+  dialog.Show(picture->Bmp->Settings());
+  if (dialog.exec() != QDialog::Accepted) return;
+  const std::optional<int32_t> limit = dialog.TypedLimit();
+  if (!limit) {
+    Status("Error!!色数は " + std::to_string(kMinColorLimit) + " から " + std::to_string(kMaxColorLimit) +
+           " までです");
+    return;
+  }
+  std::unique_ptr<TItemBaseObject> old;
+  const std::string failure = ItemList->ReduceItem(*limit, dialog.chkDither->isChecked(), old);
+  if (!failure.empty()) Status(failure);
+  if (old) {
+    std::vector<std::pair<int, std::unique_ptr<TItemBaseObject>>> swapped;
+    swapped.emplace_back(row, std::move(old));
+    History->Swapped(StepText(&TfrmMain::ReduceClick), std::move(swapped));
+  }
 }
 
 void TfrmMain::ListBoxClick() { ItemList->ShowSelected(); }

@@ -109,6 +109,7 @@ class TfrmMain : public QWidget {
   void btnInsertClick();
   void btnRemoveClick();
   void btnPropertyClick();
+  void ReduceClick();
   void ListBoxDblClick();
   void ListBoxClick();
   void btnPlayClick();

@@ -183,8 +183,8 @@ TfrmPalette::TfrmPalette(TItemListObject& List, TEdit& AnimCount, QWidget* paren
 
   // Right: the legend of the rows, the warnings and the exports.
   ListLegend = Named(new QTreeWidget, "ListLegend");
-  ListLegend->setColumnCount(2);
-  ListLegend->setHeaderLabels({U("範囲"), U("行")});
+  ListLegend->setColumnCount(3);
+  ListLegend->setHeaderLabels({U("範囲"), U("行"), U("減色")});
   ListLegend->setRootIsDecorated(false);
   ListLegend->setSelectionMode(QAbstractItemView::NoSelection);
   ListLegend->setFocusPolicy(Qt::NoFocus);
@@ -366,14 +366,14 @@ void TfrmPalette::ShowLegend() {
   ListLegend->clear();
   for (size_t i = 0; i < FView.Rows.size(); ++i) {
     const TRowView& row = FView.Rows[i];
-    auto* item = new QTreeWidgetItem(ListLegend, {U(row.Range), U(row.Text)});
+    auto* item = new QTreeWidgetItem(ListLegend, {U(row.Range), U(row.Text), U(row.Reduction)});
     item->setIcon(0, HueSwatch(RangeHue(FView.Layout, static_cast<int>(i)), row.Free));
     item->setFont(1, FixedGothic12());
     item->setData(0, Qt::UserRole, static_cast<int>(i));
     item->setToolTip(0, U(row.Label));
     item->setToolTip(1, U(row.Text));
   }
-  for (int column = 0; column < 2; ++column) ListLegend->resizeColumnToContents(column);
+  for (int column = 0; column < ListLegend->columnCount(); ++column) ListLegend->resizeColumnToContents(column);
 }
 
 void TfrmPalette::ShowWarnings() {

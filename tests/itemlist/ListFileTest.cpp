@@ -73,13 +73,51 @@ TEST(ListFile, ALineWithoutAnimColorsLeavesNone) {
   EXPECT_FALSE(file.AnimColors.has_value());
 }
 
+struct ColorsCase {
+  const char* Text;
+  int32_t Colors;     // when good
+  bool Dither;        // when good
+  const char* Error;  // nullptr: good
+};
+
+class ColorsWord : public ::testing::TestWithParam<ColorsCase> {};
+
+TEST_P(ColorsWord, ReadsTheLimitOrNamesTheProblem) {
+  const ColorsCase& c = GetParam();
+  TListFile file;
+  const bool good = file.Parse(c.Text);
+  if (!c.Error) {
+    ASSERT_TRUE(good) << file.Error;
+    ASSERT_EQ(file.Rows.size(), 1u);
+    EXPECT_EQ(file.Rows[0].Picture.ColorLimit, c.Colors);
+    EXPECT_EQ(file.Rows[0].Picture.Dither, c.Dither);
+  } else {
+    EXPECT_FALSE(good);
+    EXPECT_EQ(file.ErrorLine, 1);
+    EXPECT_EQ(file.Error, c.Error);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ListFile, ColorsWord,
+    ::testing::Values(ColorsCase{"picture a.png", kNoColorLimit, false, nullptr},
+                      ColorsCase{"picture a.png colors=1", 1, false, nullptr},
+                      ColorsCase{"picture a.png dither mask=3 colors=256", 256, true, nullptr},
+                      ColorsCase{"picture a.png colors=0", 0, false, "colors= は 1 から 256 までです: 0"},
+                      ColorsCase{"picture a.png colors=257", 0, false, "colors= は 1 から 256 までです: 257"},
+                      ColorsCase{"picture a.png colors=", 0, false, "'' は整数ではありません"},
+                      ColorsCase{"picture a.png colors=4 colors=4", 0, false, "colors= が2回あります"},
+                      ColorsCase{"picture a.png dither", 0, false, "dither は colors= と一緒に書きます"},
+                      ColorsCase{"picture a.png colors=4 dither dither", 0, false, "dither が2回あります"}));
+
 // ---------------------------------------------------------------- writing
 
-TListRow Picture(const std::string& Path, int32_t Transparent, int32_t Mask, bool Anim) {
+TListRow Picture(const std::string& Path, int32_t Transparent, int32_t Mask, bool Anim, int32_t Colors = 0,
+                 bool Dither = false) {
   TListRow row;
   row.Kind = TListRow::TKind::Picture;
   row.Path = Path;
-  row.Picture = {Transparent, Mask, Anim};
+  row.Picture = {Transparent, Mask, Anim, Colors, Dither};
   return row;
 }
 
@@ -100,7 +138,8 @@ TEST(ListFile, WritesDefaultsByOmittingThem) {
   TListFile file;
   file.AnimColors = 8;
   file.Rows = {Picture("a.bmp", kNoTransparent, kMaskAll, false), Gap(1, false), Free(),
-               Picture("sub dir/b.bmp", 0, 9, true), Gap(-4, true)};
+               Picture("sub dir/b.bmp", 0, 9, true), Gap(-4, true), Picture("c.png", kNoTransparent, kMaskAll, false, 16),
+               Picture("d.bmp", 3, kMaskAll, false, 256, true)};
   EXPECT_EQ(file.Format(),
             "# Mirelu list: one line per row, top row first\n"
             "anim-colors 8\n"
@@ -108,7 +147,9 @@ TEST(ListFile, WritesDefaultsByOmittingThem) {
             "gap 1\n"
             "free\n"
             "picture \"sub dir/b.bmp\" transparent=0 mask=9 anim\n"
-            "gap -4 anim\n");
+            "gap -4 anim\n"
+            "picture c.png colors=16\n"
+            "picture d.bmp transparent=3 colors=256 dither\n");
 }
 
 // Every setting that a row can hold reads back as written.
@@ -121,6 +162,8 @@ TEST(ListFile, WhatIsWrittenReadsBack) {
                   Picture("a\"b.bmp", 255, 6, false),
                   Free(),
                   Picture("\xE7\x94\xBB\xE5\x83\x8F y.bmp", kNoTransparent, 1, true),
+                  Picture("full.png", kNoTransparent, 15, false, 1, false),
+                  Picture("full.bmp", 7, 3, true, 200, true),
                   Gap(255, false)};
   TListFile read;
   ASSERT_TRUE(read.Parse(written.Format())) << read.ErrorLine << ": " << read.Error;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "itemlist/Exports.h"
+#include "itemlist/ListBuilder.h"
 #include "itemlist/uListObj.h"
 #include "picture/Animation.h"
 #include "picture/IndexedPng.h"
@@ -924,6 +925,33 @@ TEST_F(ComposeToolTest, PictureThatEndsEarlyIsNamed) {
   EXPECT_EQ(r.Exit, 0);
   EXPECT_EQ(r.Err, "list.txt:3: cut.bmp は途中で終わっています\n");
   EXPECT_TRUE(std::filesystem::exists("out.bmp"));
+}
+
+// Full-colour pictures with a colour limit compose as the window composes the same
+// list, to the same bytes every time.
+TEST_F(ComposeToolTest, ReducedPicturesComposeAsTheListDoes) {
+  const std::string fixtures = std::string(MIRELU_FIXTURES) + "/any-picture/";
+  WriteText("list.txt", "picture \"" + fixtures + "fullcolour-rgba.png\" colors=16 mask=9\n" +
+                            "picture \"" + fixtures + "fullcolour-24bit.bmp\" colors=24 dither mask=6\n");
+  const TListFileResult opened = OpenListFile(*List, "list.txt");
+  ASSERT_TRUE(opened.Done) << opened.Status;
+  ASSERT_EQ(List->SaveAs("reference.bmp"), "reference.bmpに保存しました。");
+  // 15 colours and a transparent entry, then 24 colours.
+  EXPECT_EQ(Total.GetText(), "39");
+
+  RunResult r = Run({"-o", "out.bmp", "list.txt"});
+  ASSERT_EQ(r.Exit, 0) << r.Err;
+  EXPECT_EQ(r.Err, "");
+  EXPECT_EQ(testbmp::ReadFile("out.bmp"), testbmp::ReadFile("reference.bmp"));
+  RunResult again = Run({"-o", "again.bmp", "list.txt"});
+  ASSERT_EQ(again.Exit, 0) << again.Err;
+  EXPECT_EQ(testbmp::ReadFile("again.bmp"), testbmp::ReadFile("out.bmp"));
+
+  // Without the limit the same file is refused, as before.
+  WriteText("plain.txt", "picture \"" + fixtures + "fullcolour-24bit.bmp\"\n");
+  RunResult plain = Run({"-o", "plain.bmp", "plain.txt"});
+  EXPECT_EQ(plain.Exit, 1);
+  EXPECT_NE(plain.Err.find("plain.txt:1: "), std::string::npos) << plain.Err;
 }
 
 }  // namespace

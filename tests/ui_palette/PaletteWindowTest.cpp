@@ -24,6 +24,7 @@
 #include "toolkit/Fonts.h"
 #include "ui/uMain.h"
 #include "ui/uPalette.h"
+#include "ui/uReduceDlg.h"
 
 namespace {
 
@@ -186,6 +187,50 @@ class PaletteWindowTest : public QObject {
     QCOMPARE(frmPalette, Window);
     QVERIFY(Window->isVisible());
     QCOMPARE(Form->findChildren<TfrmPalette*>().size(), 1);
+  }
+
+  // Answers the next "色数を減らす" dialog with Count and Dither and OK.
+  void AnswerReduce(const QString& Count, bool Dither) {
+    uidriver::WhenModal([Count, Dither](QWidget* modal) {
+      auto* dialog = qobject_cast<TfrmReduceDlg*>(modal);
+      if (!dialog) return;
+      dialog->edColors->setText(Count);
+      dialog->chkDither->setChecked(Dither);
+      QTest::mouseClick(dialog->btnOk, Qt::LeftButton);
+    });
+  }
+
+  // The context menu's 色数を減らす reloads the row reduced, the row and the legend
+  // show it, and an empty count brings the file's own colours back.
+  void reducesARowFromTheContextMenu() {
+    ItemList->AddBmp(Big200.toStdString());
+    OpenWindow();
+    const std::string before = Form->ListBox->Text(0);
+    AnswerReduce(U("16"), true);
+    ChooseFromListMenu(0, U("色数を減らす(&C)…"));
+    auto* picture = dynamic_cast<TBmpItemObject*>(Form->ListBox->Object(0));
+    QVERIFY(picture);
+    QTRY_COMPARE(picture->Bmp->ColorLimit, 16);
+    QVERIFY(picture->Bmp->Dither);
+    QVERIFY(picture->Bmp->NumColors <= 16 && picture->Bmp->NumColors >= 2);
+    QVERIFY(Form->ListBox->Text(0) != before);
+    QTRY_COMPARE(Window->ListLegend->topLevelItem(0)->text(2), U("色数 16 (ディザ)"));
+    CheckShowsTheList();
+
+    // A count outside 1 to 256 changes nothing and says so.
+    AnswerReduce(U("300"), false);
+    ChooseFromListMenu(0, U("色数を減らす(&C)…"));
+    QTRY_COMPARE(Form->StatusBar->currentMessage(), U("Error!!色数は 1 から 256 までです"));
+    QCOMPARE(picture->Bmp->ColorLimit, 16);
+
+    AnswerReduce(QString(), true);
+    ChooseFromListMenu(0, U("色数を減らす(&C)…"));
+    QTRY_COMPARE(picture->Bmp->ColorLimit, kNoColorLimit);
+    QVERIFY(!picture->Bmp->Dither);
+    QCOMPARE(picture->Bmp->NumColors, 200);
+    QCOMPARE(Form->ListBox->Text(0), before);
+    QTRY_COMPARE(Window->ListLegend->topLevelItem(0)->text(2), QString());
+    CheckShowsTheList();
   }
 
   // The list box's context menu offers the list commands and the window.

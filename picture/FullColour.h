@@ -1,0 +1,28 @@
+// SPDX-FileCopyrightText: 2026 The Mirelu developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Full-colour pictures as 8-bit RGBA: a PNG of any colour type and depth (through
+// libpng), or a 16, 24 or 32-bit BMP, uncompressed or with bit fields. The size
+// rule is the indexed picture's: 320 x 400.
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "picture/u256bmp.h"
+
+constexpr int kRgbaChannels = 4;
+constexpr size_t kRgbaBytes = size_t{kPixelCount} * kRgbaChannels;
+
+// A decoded picture: red, green, blue, alpha per pixel, rows in the indexed
+// picture's order (bottom row first), so that pixel p of Rgba is Pixels[p].
+struct TRgbaPicture {
+  std::vector<uint8_t> Rgba;  // kRgbaBytes once decoded
+};
+
+// Decodes Bytes (a whole file) into Picture. Loaded, or BadWidth / BadHeight for a
+// picture of another size, or Not256Colors for anything that is neither a PNG nor
+// a 16, 24 or 32-bit BMP this reader takes.
+TLoadResult DecodeFullColour(std::span<const uint8_t> Bytes, TRgbaPicture& Picture);
+
+// The indexed picture's pixels in their colours, all opaque.
+TRgbaPicture RgbaFromIndexed(const T256BmpObject& Picture);
