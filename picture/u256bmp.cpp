@@ -186,7 +186,7 @@ TLoadResult T256BmpObject::Load(const std::string& FileName, const TPictureSetti
   TFileBytes bytes;
   if (!IsPictureName(FileName))
     result = TLoadResult::BadExtension;
-  else if (ReadFileBytes(FileName, kMaxBmpFileBytes, bytes).Status == TReadStatus::Read)
+  else if (ReadFileBytes(FileName, kMaxPictureFileBytes, bytes).Status == TReadStatus::Read)
     return LoadReduced(*this, bytes, FileName, Settings);
   Message = LoadResultText(result);
   return result;
