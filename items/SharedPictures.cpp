@@ -29,8 +29,10 @@ std::optional<TFileKey> FileKey(const std::string& FileName) {
 
 std::unique_ptr<TBmpItemObject> TSharedPictures::Row(const std::string& FileName, const TPictureSettings& Settings,
                                                      TItemEditor* Editor) {
-  const std::optional<TFileKey> file = FileKey(FileName);
+  const auto named = FFiles.find(FileName);
+  const std::optional<TFileKey> file = named != FFiles.end() ? named->second : FileKey(FileName);
   if (file) {
+    FFiles.emplace(FileName, *file);
     const TKey key{*file, Settings.Transparent, Settings.ShowMask, Settings.Anim};
     auto same = FPictures.find(key);
     if (same != FPictures.end()) return std::make_unique<TBmpItemObject>(same->second, FileName, Editor);
@@ -47,6 +49,7 @@ std::unique_ptr<TBmpItemObject> TSharedPictures::Row(const std::string& FileName
   if (!row->IsValid()) return row;
   row->Bmp->Settings() = Settings;
   // Shared only when the file did not change while it was read.
-  if (file && FileKey(FileName) == file) FPictures.emplace(TKey{*file, Settings.Transparent, Settings.ShowMask, Settings.Anim}, row->Bmp);
+  if (file && FileKey(FileName) == file)
+    FPictures.emplace(TKey{*file, Settings.Transparent, Settings.ShowMask, Settings.Anim}, row->Bmp);
   return row;
 }

@@ -18,7 +18,8 @@ class TSharedPictures {
   // The row of the picture FileName with Settings, read only when no row made here
   // before has read that file; it shares the picture of an earlier row with the
   // same settings, or a copy of one with other settings. A picture that cannot be
-  // read is read again by every row that names it, and never shared.
+  // read is read again by every row that names it, and never shared. A name that
+  // has led to a file is taken to name it for the rest of the list.
   std::unique_ptr<TBmpItemObject> Row(const std::string& FileName, const TPictureSettings& Settings,
                                       TItemEditor* Editor);
 
@@ -27,4 +28,6 @@ class TSharedPictures {
   using TFileKey = std::tuple<uint64_t, uint64_t, uintmax_t, int64_t>;
   using TKey = std::tuple<TFileKey, int32_t, int32_t, bool>;
   std::map<TKey, std::shared_ptr<T256BmpObject>> FPictures;
+  // The file each name has led to so far: a name given again is not looked up again.
+  std::map<std::string, TFileKey> FFiles;
 };
