@@ -50,12 +50,13 @@
   }
 }
 
-// One frame of a 320 x 400 picture: every other byte of every other row, 160 x 200
-// bytes, as a plain loop. It is compiled at -O3 in every build type: only the
+// One frame of a 320 x 400 picture: every other byte (from column Dx) of every other
+// row (from row Dj), 160 x 200 bytes, as a plain loop. It is compiled at -O3 in every build type: only the
 // vectoriser makes such a loop the least work, and -O2 leaves it a byte at a time.
-[[gnu::noinline, gnu::optimize("O3")]] inline void EveryOtherByte(const uint8_t* picture, uint8_t* frame) {
+[[gnu::noinline, gnu::optimize("O3")]] inline void EveryOtherByte(const uint8_t* picture, int Dx, int Dj,
+                                                                   uint8_t* frame) {
   for (int fy = 0; fy < kBmpHeight / 2; ++fy) {
-    const uint8_t* row = picture + (2 * fy) * kBmpWidth;
+    const uint8_t* row = picture + (2 * fy + Dj) * kBmpWidth + Dx;
     uint8_t* out = frame + fy * (kBmpWidth / 2);
     for (int fx = 0; fx < kBmpWidth / 2; ++fx) out[fx] = row[2 * fx];
   }

@@ -50,8 +50,10 @@ BENCHMARK(BM_Frame);
 void BM_FrameFloor(benchmark::State& state) {
   std::vector<uint8_t> picture(kPixelCount, 0x5A);
   TFrame frame;
+  int k = 0;
   for (auto _ : state) {
-    EveryOtherByte(picture.data(), frame.data());
+    const int cell = k++ & 3;  // the four frames in turn, as the case takes them
+    EveryOtherByte(picture.data(), cell & 1, cell >> 1, frame.data());
     benchmark::DoNotOptimize(frame.data());
     benchmark::ClobberMemory();
   }

@@ -29,11 +29,13 @@ std::optional<TFileKey> FileKey(const std::string& FileName) {
 
 std::unique_ptr<TBmpItemObject> TSharedPictures::Row(const std::string& FileName, const TPictureSettings& Settings,
                                                      TItemEditor* Editor) {
-  const std::optional<TFileKey> file = FileKey(FileName);
   const auto keyOf = [](const TFileKey& File, const TPictureSettings& S) {
     return TKey{File, S.Transparent, S.ShowMask, S.Anim, S.ColorLimit, S.Dither};
   };
+  const auto named = FFiles.find(FileName);
+  const std::optional<TFileKey> file = named != FFiles.end() ? named->second : FileKey(FileName);
   if (file) {
+    FFiles.emplace(FileName, *file);
     auto same = FPictures.find(keyOf(*file, Settings));
     if (same != FPictures.end()) return std::make_unique<TBmpItemObject>(same->second, FileName, Editor);
     // The same file read as it is, with other settings: a copy, not a second read.

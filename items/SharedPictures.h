@@ -20,7 +20,8 @@ class TSharedPictures {
   // same settings, or a copy of one with other settings (a picture reduced to a
   // colour count depends on every setting, and is shared only with the same ones).
   // A picture that cannot be read is read again by every row that names it, and
-  // never shared.
+  // never shared. A name that has led to a file is taken to name it for the rest
+  // of the list.
   std::unique_ptr<TBmpItemObject> Row(const std::string& FileName, const TPictureSettings& Settings,
                                       TItemEditor* Editor);
 
@@ -29,4 +30,6 @@ class TSharedPictures {
   using TFileKey = std::tuple<uint64_t, uint64_t, uintmax_t, int64_t>;
   using TKey = std::tuple<TFileKey, int32_t, int32_t, bool, int32_t, bool>;
   std::map<TKey, std::shared_ptr<T256BmpObject>> FPictures;
+  // The file each name has led to so far: a name given again is not looked up again.
+  std::map<std::string, TFileKey> FFiles;
 };

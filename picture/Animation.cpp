@@ -35,18 +35,16 @@ void TakeColumn(const uint8_t* Row, int Dx, uint8_t* Dst) {
   // 32 pixels are 16 cells: as 16-bit lanes (even column in the low byte), keep the
   // wanted byte of every lane and pack the lanes into bytes.
   static_assert(kFrameWidth % 16 == 0, "a row is a whole number of 16-cell blocks");
+  // The wanted byte is shifted down (by 0 or 8 bits, one count for the whole row, so
+  // that the loop has no branch) and the other one cleared.
   const __m128i lowBytes = _mm_set1_epi16(0x00FF);
+  const __m128i shift = _mm_cvtsi32_si128(8 * Dx);
   for (; fx < kFrameWidth; fx += 16) {
-    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Row + 2 * fx));
-    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Row + 2 * fx + 16));
-    if (Dx == 0) {
-      a = _mm_and_si128(a, lowBytes);
-      b = _mm_and_si128(b, lowBytes);
-    } else {
-      a = _mm_srli_epi16(a, 8);
-      b = _mm_srli_epi16(b, 8);
-    }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(Dst + fx), _mm_packus_epi16(a, b));
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Row + 2 * fx));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Row + 2 * fx + 16));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Dst + fx),
+                     _mm_packus_epi16(_mm_and_si128(_mm_srl_epi16(a, shift), lowBytes),
+                                      _mm_and_si128(_mm_srl_epi16(b, shift), lowBytes)));
   }
 #endif
   for (; fx < kFrameWidth; ++fx) Dst[fx] = Row[2 * fx + Dx];

@@ -96,14 +96,23 @@ struct TRowPlan {
   bool PaintsNothing() const { return Columns == 0; }
 };
 
-// A group whose every pixel is painted: the new indices go straight in.
-inline void PaintWholeGroup(const uint8_t* src, uint8_t* dst, const TIndexTable& newIndex, uint8_t* painted) {
+// A group whose every pixel is painted: the new indices, gathered into a word, go
+// straight in. A group of one index (flat areas) marks it once.
+inline void PaintWholeGroup(uint64_t group, uint8_t* dst, const TIndexTable& newIndex, uint8_t* painted) {
+  const auto first = static_cast<uint8_t>(group);
+  if (group == kLowBytes * first) {
+    StoreGroup(dst, kLowBytes * newIndex[first]);
+    painted[first] = 1;
+    return;
+  }
+  uint64_t fresh = 0;
 #pragma GCC unroll 8
-  for (int b = 0; b < kGroup; ++b) {
-    const uint8_t v = src[b];
-    dst[b] = newIndex[v];
+  for (int b = 0; b < 8 * kGroup; b += 8) {
+    const auto v = static_cast<uint8_t>(group >> b);
+    fresh |= static_cast<uint64_t>(newIndex[v]) << b;
     painted[v] = 1;
   }
+  StoreGroup(dst, fresh);
 }
 
 // Any other group: the new indices are gathered into a word and blended into the
@@ -125,9 +134,10 @@ inline void BlendGroup(const uint8_t* src, uint8_t* dst, uint64_t paint, const T
 inline void MergeRow(const uint8_t* src, uint8_t* dst, const TRowPlan& plan, const TTransparentBytes& transparent,
                      const TIndexTable& newIndex, uint8_t* painted) {
   for (int x = 0; x < kBmpWidth; x += kGroup) {
-    const uint64_t paint = plan.Columns & transparent.Opaque(LoadGroup(src + x));
+    const uint64_t group = LoadGroup(src + x);
+    const uint64_t paint = plan.Columns & transparent.Opaque(group);
     if (paint == kAllBytes)
-      PaintWholeGroup(src + x, dst + x, newIndex, painted);
+      PaintWholeGroup(group, dst + x, newIndex, painted);
     else
       BlendGroup(src + x, dst + x, paint, newIndex, painted, plan);
   }

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <climits>
 #include <memory>
 #include <random>
@@ -238,6 +240,16 @@ TEST(SynthesisTest, AgreesWithPixelByPixelRules) {
     auto layer = Layer(numColors, transparents[rng() % 6], static_cast<int32_t>(rng() % 16),
                        static_cast<int32_t>(rng() % 600) - 100);
     for (auto& p : layer->Pixels) p = static_cast<uint8_t>(rng() % numColors);
+    // Every other round, flat areas: aligned runs of eight of one index, as in
+    // pictures with plain backgrounds, the last index found in them alone.
+    if (round % 2 && numColors > 1)
+      for (size_t p = 0; p < layer->Pixels.size(); p += 8) {
+        const auto run = layer->Pixels.begin() + static_cast<std::ptrdiff_t>(p);
+        if (rng() % 2)
+          std::fill_n(run, 8, static_cast<uint8_t>(rng() % 4 ? *run : numColors - 1));
+        else
+          std::replace(run, run + 8, static_cast<uint8_t>(numColors - 1), uint8_t{0});
+      }
     for (auto& c : layer->Colors) c = rng() & 0xFFFFFF;
     const int32_t need = layer->Transparent < 256 ? numColors - 1 : numColors;
     composite->NumColors = static_cast<int32_t>(rng() % static_cast<uint32_t>(257 - need));
