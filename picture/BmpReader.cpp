@@ -82,24 +82,31 @@ std::span<const uint8_t> From(std::span<const uint8_t> Bytes, uint64_t Start) {
   return Start < Bytes.size() ? Bytes.subspan(static_cast<size_t>(Start)) : Bytes.last(0);
 }
 
-// Unpacks rows of Bits-bit indices, the leftmost pixel in the highest bits of its
-// byte, into one byte a pixel. Rows of 320 pixels need no padding at any bit count.
-// Returns whether Data held every row.
+// Writes the pixels of byte i of Bits-bit indices, the leftmost in the highest bits.
+template <int Bits>
+inline void UnpackByte(const uint8_t* __restrict In, uint8_t* __restrict Out, size_t i) {
+  constexpr int kPerByte = 8 / Bits;
+  constexpr unsigned kMask = (1u << Bits) - 1;
+  for (int k = 0; k < kPerByte; ++k)
+    Out[i * kPerByte + static_cast<size_t>(k)] = static_cast<uint8_t>((In[i] >> (8 - Bits * (k + 1))) & kMask);
+}
+
+// Unpacks rows of Bits-bit indices into one byte a pixel. Rows of 320 pixels need no
+// padding at any bit count. Returns whether Data held every row. A whole picture is
+// unpacked in a loop of known length, which GCC turns into many bytes at a time.
 template <int Bits>
 bool Unpack(std::span<const uint8_t> Data, std::array<uint8_t, kPixelCount>& Pixels) {
-  constexpr int kPerByte = 8 / Bits;
-  constexpr uint8_t kMask = (1u << Bits) - 1;
+  constexpr size_t kPerByte = 8 / Bits;
   constexpr size_t kNeeded = static_cast<size_t>(kPixelCount) / kPerByte;
-  const size_t present = std::min(Data.size(), kNeeded);
   const uint8_t* in = Data.data();
   uint8_t* out = Pixels.data();
-  for (size_t i = 0; i < present; ++i, out += kPerByte) {
-    const uint8_t b = in[i];
-#pragma GCC unroll 8
-    for (int k = 0; k < kPerByte; ++k) out[k] = static_cast<uint8_t>(b >> (8 - Bits * (k + 1))) & kMask;
+  if (Data.size() >= kNeeded) {
+    for (size_t i = 0; i < kNeeded; ++i) UnpackByte<Bits>(in, out, i);
+    return true;
   }
-  std::memset(out, 0, static_cast<size_t>(Pixels.data() + kPixelCount - out));
-  return present == kNeeded;
+  for (size_t i = 0; i < Data.size(); ++i) UnpackByte<Bits>(in, out, i);
+  std::memset(out + Data.size() * kPerByte, 0, static_cast<size_t>(kPixelCount) - Data.size() * kPerByte);
+  return false;
 }
 
 bool UnpackBits(std::span<const uint8_t> Data, int Bits, std::array<uint8_t, kPixelCount>& Pixels) {
