@@ -222,7 +222,7 @@ int main(int argc, char** argv) {
       {"indexed-1-interlaced.png", {PNG_COLOR_TYPE_PALETTE, 1, 400, 2, 1, true}},
       {"grey-4.png", {PNG_COLOR_TYPE_GRAY, 4, 400, 0, 0, false}},
       {"grey-8-interlaced.png", {PNG_COLOR_TYPE_GRAY, 8, 400, 0, 0, true}},
-      {"indexed-short.png", {PNG_COLOR_TYPE_PALETTE, 8, 400, 256, 0, false}, 600},
+      {"indexed-short.png", {PNG_COLOR_TYPE_PALETTE, 8, 400, 256, 0, false}, 2000},
       {"indexed-tall.png", {PNG_COLOR_TYPE_PALETTE, 8, 401, 256, 0, false}},
   };
   for (const TPngFile& file : pngs) {

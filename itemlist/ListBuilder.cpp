@@ -93,6 +93,11 @@ TListFileResult OpenListFile(TItemListObject& List, const std::string& Path) {
     return Failed(LineText(Path, file.ErrorLine, file.Error));
   TListItems made = MakeListItems(file.Rows, ListFolder(Path), List.Editor);
   if (!made.Failures.empty()) return Failed(FailuresStatus(made.Failures, Path));
+  // Pictures whose files ended early are loaded; the status names them after the list.
+  std::vector<std::string> endedEarly;
+  for (size_t i = 0; i < made.Items.size(); ++i)
+    if (const auto* picture = dynamic_cast<const TBmpItemObject*>(made.Items[i].get()); picture && picture->Bmp->EndedEarly)
+      endedEarly.push_back(LineText(Path, file.Rows[i].Line, EndedEarlyText(picture->GetFileName())));
 
   TListFileResult result;
   result.ReplacedAnimCount = List.NumAnimColorsEdit.GetText();
@@ -102,6 +107,9 @@ TListFileResult OpenListFile(TItemListObject& List, const std::string& Path) {
   result.Replaced = std::move(made.Items);
   result.Done = true;
   result.Status = Path + kOpenedText;
+  if (!endedEarly.empty())
+    result.Status += " " + endedEarly.front() +
+                     (endedEarly.size() > 1 ? " (ほかに" + std::to_string(endedEarly.size() - 1) + "件)" : "");
   return result;
 }
 

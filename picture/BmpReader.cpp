@@ -82,37 +82,29 @@ std::span<const uint8_t> From(std::span<const uint8_t> Bytes, uint64_t Start) {
   return Start < Bytes.size() ? Bytes.subspan(static_cast<size_t>(Start)) : Bytes.last(0);
 }
 
-// Unpacks rows of Bits-bit indices, the leftmost pixel in the highest bits of its
-// byte, into one byte a pixel. Rows of 320 pixels need no padding at any bit count.
-// Returns whether Data held every row.
+// The pixels of every byte value of Bits-bit indices, each index given through Table.
 template <int Bits>
-bool Unpack(std::span<const uint8_t> Data, std::array<uint8_t, kPixelCount>& Pixels) {
-  constexpr int kPerByte = 8 / Bits;
-  constexpr uint8_t kMask = (1u << Bits) - 1;
-  constexpr size_t kNeeded = static_cast<size_t>(kPixelCount) / kPerByte;
-  const size_t present = std::min(Data.size(), kNeeded);
-  const uint8_t* in = Data.data();
-  uint8_t* out = Pixels.data();
-  for (size_t i = 0; i < present; ++i, out += kPerByte) {
-    const uint8_t b = in[i];
-#pragma GCC unroll 8
-    for (int k = 0; k < kPerByte; ++k) out[k] = static_cast<uint8_t>(b >> (8 - Bits * (k + 1))) & kMask;
-  }
-  std::memset(out, 0, static_cast<size_t>(Pixels.data() + kPixelCount - out));
-  return present == kNeeded;
+void UnpackWith(std::span<const uint8_t> Packed, const std::array<uint8_t, kPaletteEntries>& Table, uint8_t* Out) {
+  constexpr size_t kPerByte = 8 / Bits;
+  constexpr unsigned kMask = (1u << Bits) - 1;
+  std::array<std::array<uint8_t, kPerByte>, 256> pixelsOf;
+  for (unsigned b = 0; b < 256; ++b)
+    for (size_t k = 0; k < kPerByte; ++k) pixelsOf[b][k] = Table[(b >> (8 - Bits * (k + 1))) & kMask];
+  const uint8_t* in = Packed.data();
+  for (size_t i = 0; i < Packed.size(); ++i) std::memcpy(Out + i * kPerByte, pixelsOf[in[i]].data(), kPerByte);
 }
 
-bool UnpackBits(std::span<const uint8_t> Data, int Bits, std::array<uint8_t, kPixelCount>& Pixels) {
-  switch (Bits) {
-    case 1:
-      return Unpack<1>(Data, Pixels);
-    case 2:
-      return Unpack<2>(Data, Pixels);
-    case 4:
-      return Unpack<4>(Data, Pixels);
-    default:
-      return Unpack<8>(Data, Pixels);
-  }
+// Unpacks the rows of Data into Pixels as they stand; pixels it lacks are index 0.
+// Returns whether Data held every row.
+bool Unpack(std::span<const uint8_t> Data, int Bits, std::array<uint8_t, kPixelCount>& Pixels) {
+  const size_t needed = static_cast<size_t>(kPixelCount) * Bits / 8;
+  const std::span<const uint8_t> present = Data.first(std::min(Data.size(), needed));
+  std::array<uint8_t, kPaletteEntries> same;
+  for (int n = 0; n < kPaletteEntries; ++n) same[static_cast<size_t>(n)] = static_cast<uint8_t>(n);
+  UnpackThrough(present, Bits, same, Pixels.data());
+  const size_t written = present.size() * 8 / Bits;
+  std::memset(Pixels.data() + written, 0, kPixelCount - written);
+  return present.size() == needed;
 }
 
 // Turns rows stored top row first into the record's bottom-up order.
@@ -123,6 +115,30 @@ void FlipRows(std::array<uint8_t, kPixelCount>& Pixels) {
 }
 
 }  // namespace
+
+void MarkPackedIndices(std::span<const uint8_t> Packed, int Bits, std::array<bool, kPaletteEntries>& Used) {
+  std::array<bool, 256> seen{};
+#pragma GCC unroll 8
+  for (const uint8_t b : Packed) seen[b] = true;
+  const unsigned mask = (1u << Bits) - 1;
+  for (unsigned b = 0; b < 256; ++b)
+    if (seen[b])
+      for (int shift = 8 - Bits; shift >= 0; shift -= Bits) Used[(b >> shift) & mask] = true;
+}
+
+void UnpackThrough(std::span<const uint8_t> Packed, int Bits, const std::array<uint8_t, kPaletteEntries>& Table,
+                   uint8_t* Out) {
+  switch (Bits) {
+    case 1:
+      return UnpackWith<1>(Packed, Table, Out);
+    case 2:
+      return UnpackWith<2>(Packed, Table, Out);
+    case 4:
+      return UnpackWith<4>(Packed, Table, Out);
+    default:
+      return UnpackWith<8>(Packed, Table, Out);
+  }
+}
 
 bool HasBmpSignature(std::span<const uint8_t> Bytes) { return GetLe16(Bytes.first(std::min<size_t>(Bytes.size(), 2)), 0) == kBmpSignature; }
 
@@ -159,8 +175,13 @@ TIndexedRead ReadBmp(std::span<const uint8_t> Bytes, T256BmpObject& Into) {
     read.Indices = data.first(std::min<size_t>(data.size(), kPixelCount));
     read.EndedEarly = read.Indices.size() < static_cast<size_t>(kPixelCount);
     return read;
+  } else if (const size_t packedSize = static_cast<size_t>(kPixelCount) * bits / 8; !topDown && data.size() >= packedSize) {
+    // A whole picture of fewer bits: the loader unpacks it as it renumbers.
+    read.Indices = data.first(packedSize);
+    read.PackedBits = bits;
+    return read;
   } else {
-    read.EndedEarly = !UnpackBits(data, bits, Into.Pixels);
+    read.EndedEarly = !Unpack(data, bits, Into.Pixels);
   }
   if (topDown) FlipRows(Into.Pixels);
   read.Indices = Into.Pixels;

@@ -15,10 +15,17 @@ struct TIndexedRead {
   // they already stand so in the file, the file's bytes. Fewer than kPixelCount when
   // the file ends inside them; the missing pixels are index 0.
   std::span<const uint8_t> Indices;
+  // The bits of one index in Indices; below 8 they are packed, the leftmost pixel in
+  // the highest bits of its byte, and Indices holds the whole picture.
+  int PackedBits = 8;
   bool EndedEarly = false;
   // Palette entries, as the file numbers them, that the file marks fully transparent.
   std::bitset<kPaletteEntries> Clear;
 };
 
 // A refusal: no indices.
-inline TIndexedRead Refused(TLoadResult Result) { return TIndexedRead{Result, {}, false, {}}; }
+inline TIndexedRead Refused(TLoadResult Result) {
+  TIndexedRead read;
+  read.Result = Result;
+  return read;
+}

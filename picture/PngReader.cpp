@@ -29,6 +29,10 @@ void ReadFromSource(png_structp Png, png_bytep Data, png_size_t Length) {
 // libpng's warnings (an unknown or damaged ancillary chunk) change nothing read.
 void IgnoreWarning(png_structp, png_const_charp) {}
 
+// An error ends the read where it stands; the outcome says what came of it, so
+// libpng's own text is not printed.
+[[noreturn]] void StopReading(png_structp Png, png_const_charp) { png_longjmp(Png, 1); }
+
 // How far a read came; kept outside the frame that libpng jumps back to.
 struct TPngRead {
   TSource Source;
@@ -108,7 +112,7 @@ bool HasPngSignature(std::span<const uint8_t> Bytes) {
 }
 
 TIndexedRead ReadPng(std::span<const uint8_t> Bytes, T256BmpObject& Into) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, IgnoreWarning);
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, StopReading, IgnoreWarning);
   if (png == nullptr) return Refused(TLoadResult::CannotRead);
   png_infop info = png_create_info_struct(png);
   if (info == nullptr) {

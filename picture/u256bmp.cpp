@@ -206,11 +206,15 @@ TLoadResult T256BmpObject::LoadFromBytes(std::span<const uint8_t> Bytes, const s
   // Compaction: the indices in use become 0, 1, ... in ascending order, each taking
   // its colour along. A new index never exceeds its old one, so no colour is
   // overwritten before it has moved. Pixels the file does not supply are index 0.
-  bool used[kPaletteEntries] = {};
+  std::array<bool, kPaletteEntries> used{};
+  if (read.PackedBits < 8) {
+    MarkPackedIndices(read.Indices, read.PackedBits, used);
+  } else {
 #pragma GCC unroll 8
-  for (size_t p = 0; p < supplied; ++p) used[src[p]] = true;
-  if (supplied < static_cast<size_t>(kPixelCount)) used[0] = true;
-  uint8_t renumber[kPaletteEntries];
+    for (size_t p = 0; p < supplied; ++p) used[src[p]] = true;
+    if (supplied < static_cast<size_t>(kPixelCount)) used[0] = true;
+  }
+  std::array<uint8_t, kPaletteEntries> renumber;
   int count = 0;
   for (int old = 0; old < kPaletteEntries; ++old) {
     renumber[old] = static_cast<uint8_t>(count);
@@ -219,9 +223,13 @@ TLoadResult T256BmpObject::LoadFromBytes(std::span<const uint8_t> Bytes, const s
       ++count;
     }
   }
+  if (read.PackedBits < 8) {
+    UnpackThrough(read.Indices, read.PackedBits, renumber, Pixels.data());
+  } else {
 #pragma GCC unroll 8
-  for (size_t p = 0; p < supplied; ++p) Pixels[p] = renumber[src[p]];
-  std::memset(Pixels.data() + supplied, renumber[0], kPixelCount - supplied);
+    for (size_t p = 0; p < supplied; ++p) Pixels[p] = renumber[src[p]];
+    std::memset(Pixels.data() + supplied, renumber[0], kPixelCount - supplied);
+  }
 
   ClearIndex = kNoTransparent;
   for (int old = 0; old < kPaletteEntries && !HasTransparent(ClearIndex); ++old)

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Mirelu developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <functional>
@@ -10,6 +11,7 @@
 
 #include "itemlist/MemoryControls.h"
 #include "itemlist/uListObj.h"
+#include "picture/IndexedPng.h"
 #include "platform/strtoint.h"
 #include "platform/wrap.h"
 #include "tests/common/ListFixture.h"
@@ -50,6 +52,44 @@ TEST_F(ItemListTest, AddedPictureBecomesRowZeroSelectedAndShown) {
   EXPECT_EQ(Box.Object(1), item);
   EXPECT_EQ(Total.GetText(), "50");
   EXPECT_EQ(Box.Text(2), FreeRow("206 "));
+}
+
+// A PNG whose palette entry 2 is fully transparent: its pixels use 1, 2 and 3, so
+// that the entry becomes index 1 once loaded.
+std::vector<uint8_t> PngWithClearEntry() {
+  T256BmpObject picture;
+  for (int p = 0; p < kPixelCount; ++p) picture.Pixels[static_cast<size_t>(p)] = static_cast<uint8_t>(1 + p % 3);
+  std::vector<uint8_t> png = PicturePng(picture);
+  // Before IDAT: a tRNS chunk of three entries, the third of alpha 0, with its CRC.
+  const std::vector<uint8_t> chunk = {0, 0, 0, 3, 't', 'R', 'N', 'S', 255, 255, 0};
+  const uint32_t crc = static_cast<uint32_t>(crc32(0, chunk.data() + 4, 7));
+  std::vector<uint8_t> trns = chunk;
+  for (int k = 3; k >= 0; --k) trns.push_back(static_cast<uint8_t>(crc >> (8 * k)));
+  const size_t idat = 8 + 25 + 12 + 3 * kPaletteEntries;  // signature, IHDR, PLTE of 256
+  png.insert(png.begin() + static_cast<std::ptrdiff_t>(idat), trns.begin(), trns.end());
+  return png;
+}
+
+TEST_F(ItemListTest, AddedPictureGetsItsClearColourAsTransparentIndex) {
+  ASSERT_TRUE(testbmp::WriteFile("clear.png", PngWithClearEntry()));
+  const TAddResult added = List->AddPicture("clear.png");
+  ASSERT_TRUE(added.Added()) << added.Status;
+  EXPECT_EQ(added.Status, "画像を読み込みました。");
+  EXPECT_EQ(added.Item->Bmp->Transparent, 1);
+  EXPECT_EQ(added.Item->GetNumColors(), 2);  // three colours, one of them transparent
+  EXPECT_EQ(Box.Text(0), added.Item->GetText());
+  EXPECT_EQ(Total.GetText(), "2");
+}
+
+TEST_F(ItemListTest, PictureWhoseFileEndsEarlyIsAddedAndNamed) {
+  testbmp::Fields cut = testbmp::Cycling({1, 2});
+  cut.pixels.resize(5000);
+  ASSERT_TRUE(testbmp::WriteFile("cut.bmp", testbmp::Build(cut)));
+  const TAddResult added = List->AddPicture("cut.bmp");
+  ASSERT_TRUE(added.Added());
+  EXPECT_EQ(added.Status, "cut.bmp は途中で終わっています");
+  EXPECT_EQ(added.Item->Bmp->Transparent, kNoTransparent);
+  EXPECT_EQ(Total.GetText(), "3");
 }
 
 TEST_F(ItemListTest, InsertedGapTakesOneEntryAtTheTop) {
@@ -321,9 +361,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailedAddCase{"Extension", "present.txt", 320, 400, 8, "Error!!拡張子がBMPではありません"},
         FailedAddCase{"Missing", "absent.bmp", 320, 400, 8, "Error!!ファイルを読み込む事ができませんでした"},
-        FailedAddCase{"BitCount", "present.bmp", 320, 400, 24, "Error!!画像が256色ではありません"},
+        FailedAddCase{"BitCount", "present.bmp", 320, 400, 3, "Error!!画像が256色ではありません"},
+        FailedAddCase{"FullColour", "present.bmp", 320, 400, 24,
+                      "Error!!256色を超える画像です。リストの行に colors=256 を付けると減色して読み込みます"},
         FailedAddCase{"Width", "present.bmp", 640, 400, 8, "Error!!画像の幅が320ドットではありません"},
-        FailedAddCase{"Height", "present.bmp", 320, -400, 8, "Error!!画像の高さが400ドットではありません"}),
+        FailedAddCase{"Height", "present.bmp", 320, -401, 8, "Error!!画像の高さが400ドットではありません"}),
     [](const auto& info) { return std::string(info.param.Label); });
 
 // ---------------------------------------------------------------- preview errors

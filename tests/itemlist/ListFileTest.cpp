@@ -395,6 +395,24 @@ TEST_F(ListFileTest, AListWithoutACountSetsItToZero) {
   EXPECT_EQ(Box.Object(1), List->RestItem);  // no free line: the free row comes last
 }
 
+TEST_F(ListFileTest, PicturesWhoseFilesEndEarlyAreOpenedAndNamed) {
+  WriteColors("a.bmp", 3);
+  for (const char* name : {"cut.bmp", "short.bmp"}) {
+    testbmp::Fields cut = testbmp::Cycling({1, 2});
+    cut.pixels.resize(100);
+    ASSERT_TRUE(testbmp::WriteFile(name, testbmp::Build(cut)));
+  }
+  WriteText("list.txt", "picture a.bmp\ngap 2\npicture cut.bmp transparent=1\npicture short.bmp\n");
+  const std::string list = Absolute("list.txt");
+  TListFileResult opened = OpenListFile(*List, list);
+  EXPECT_TRUE(opened.Done);
+  EXPECT_EQ(opened.Status, list + "を開きました。 " + list + ":3: " + (Folder / "cut.bmp").string() +
+                               " は途中で終わっています (ほかに1件)");
+  ASSERT_EQ(Box.Count(), 5);
+  // The row's own transparent= holds.
+  EXPECT_EQ(dynamic_cast<TBmpItemObject*>(Box.Object(2))->Bmp->Transparent, 1);
+}
+
 struct BadListCase {
   const char* Name;
   const char* Text;  // nullptr: no such file

@@ -254,7 +254,7 @@ TEST(LoadEndTest, FileEndingInsideThePaletteEndedEarly) {
 // --- PNG files ----------------------------------------------------------------------
 
 // A PNG file made with libpng. Indices are one byte a pixel, packed to Depth bits.
-struct PngSpec {
+struct PngPlan {
   int colourType = PNG_COLOR_TYPE_PALETTE;
   int depth = 8;
   int width = kBmpWidth;
@@ -286,7 +286,7 @@ void Append(png_structp png, png_bytep data, png_size_t length) {
   out->insert(out->end(), data, data + length);
 }
 
-std::vector<uint8_t> MakePng(const PngSpec& s) {
+std::vector<uint8_t> MakePng(const PngPlan& s) {
   std::vector<uint8_t> out;
   const int channels = Channels(s.colourType);
   const int bytesPerSample = s.depth == 16 ? 2 : 1;
@@ -330,35 +330,35 @@ std::vector<uint8_t> MakePng(const PngSpec& s) {
 
 struct PngCase {
   const char* label;
-  PngSpec spec;
+  PngPlan plan;
   std::string message;
 };
 void PrintTo(const PngCase& c, std::ostream* os) { *os << c.label; }
 
-PngSpec Indexed(int depth, int entries) {
-  PngSpec s;
+PngPlan Indexed(int depth, int entries) {
+  PngPlan s;
   s.depth = depth;
   s.entries = entries;
   return s;
 }
-PngSpec Grey(int depth) {
-  PngSpec s;
+PngPlan Grey(int depth) {
+  PngPlan s;
   s.colourType = PNG_COLOR_TYPE_GRAY;
   s.depth = depth;
   return s;
 }
-PngSpec Sized(PngSpec s, int width, int height) {
+PngPlan Sized(PngPlan s, int width, int height) {
   s.width = width;
   s.height = height;
   return s;
 }
-PngSpec OfType(int colourType, int depth) {
-  PngSpec s;
+PngPlan OfType(int colourType, int depth) {
+  PngPlan s;
   s.colourType = colourType;
   s.depth = depth;
   return s;
 }
-PngSpec Interlaced(PngSpec s) {
+PngPlan Interlaced(PngPlan s) {
   s.interlaced = true;
   return s;
 }
@@ -367,7 +367,7 @@ class LoadPng : public ::testing::TestWithParam<PngCase> {};
 
 TEST_P(LoadPng, ReadsIndicesWithTheirPalette) {
   const PngCase& c = GetParam();
-  const PngSpec& s = c.spec;
+  const PngPlan& s = c.plan;
   auto bmp = Parse(MakePng(s), "p.png");
   EXPECT_EQ(bmp->Message, c.message);
   ASSERT_EQ(bmp->Loaded, c.message.empty());
@@ -406,21 +406,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct ClearCase {
   const char* label;
-  PngSpec spec;
+  PngPlan plan;
   int32_t clearIndex;  // after the compaction
 };
 void PrintTo(const ClearCase& c, std::ostream* os) { *os << c.label; }
 
-PngSpec WithAlpha(PngSpec s, std::vector<uint8_t> alpha) {
+PngPlan WithAlpha(PngPlan s, std::vector<uint8_t> alpha) {
   s.alpha = std::move(alpha);
   return s;
 }
-PngSpec WithTransparentGrey(PngSpec s, int grey) {
+PngPlan WithTransparentGrey(PngPlan s, int grey) {
   s.transparentGrey = grey;
   return s;
 }
 // Indices 2, 3 and 5 only.
-PngSpec ThreeIndices(PngSpec s) {
+PngPlan ThreeIndices(PngPlan s) {
   s.pixel = [](int x, int, int) { return x % 3 == 0 ? 2 : x % 3 == 1 ? 3 : 5; };
   return s;
 }
@@ -428,7 +428,7 @@ PngSpec ThreeIndices(PngSpec s) {
 class LoadPngClear : public ::testing::TestWithParam<ClearCase> {};
 
 TEST_P(LoadPngClear, TheLowestClearIndexInUseIsOffered) {
-  auto bmp = Parse(MakePng(GetParam().spec), "p.png");
+  auto bmp = Parse(MakePng(GetParam().plan), "p.png");
   ASSERT_TRUE(bmp->Loaded) << bmp->Message;
   EXPECT_EQ(bmp->ClearIndex, GetParam().clearIndex);
 }
@@ -448,7 +448,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LoadPngTest, FileEndingInsideItsDataLoadsWhatCameBefore) {
   // Indices that hardly compress, so that the cut falls well after the first rows.
-  PngSpec noisy = Indexed(8, 256);
+  PngPlan noisy = Indexed(8, 256);
   noisy.pixel = [](int x, int y, int limit) {
     return static_cast<int>(((static_cast<uint32_t>(x) * 2654435761u) ^ (static_cast<uint32_t>(y) * 40503u)) >> 7) % limit;
   };
