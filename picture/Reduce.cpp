@@ -34,6 +34,8 @@ uint32_t WordAt(const uint8_t* Rgba) {
 
 bool IsOpaque(const uint8_t* Rgba) { return Rgba[3] >= kOpaqueAlpha; }
 
+uint32_t WordOf(const liq_color& c) { return c.r | (uint32_t{c.g} << 8) | (uint32_t{c.b} << 16); }
+
 // The colours that choose the palette: painted, opaque pixels, counted. When there
 // are none (every painted pixel is transparent), the opaque pixels of the whole
 // picture stand in for them.
@@ -239,8 +241,12 @@ std::vector<liq_color> MedianCut(std::vector<liq_histogram_entry> Entries, int L
     const auto widest = std::max_element(boxes.begin(), boxes.end(), [](const TBox& a, const TBox& b) { return a.Range < b.Range; });
     if (widest->Range == 0) break;
     const TBox box = *widest;
-    std::stable_sort(Entries.begin() + box.Begin, Entries.begin() + box.End,
-                     [&](const auto& a, const auto& b) { return channel(a, box.Channel) < channel(b, box.Channel); });
+    // The counted colours are all different, so this order is total: the same on every run.
+    std::sort(Entries.begin() + box.Begin, Entries.begin() + box.End, [&](const auto& a, const auto& b) {
+      const int ca = channel(a, box.Channel), cb = channel(b, box.Channel);
+      if (ca != cb) return ca < cb;
+      return WordOf(a.color) < WordOf(b.color);
+    });
     uint64_t total = 0, below = 0;
     for (size_t i = box.Begin; i < box.End; ++i) total += Entries[i].count;
     size_t split = box.Begin + 1;
