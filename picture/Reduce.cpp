@@ -34,6 +34,8 @@ uint32_t WordAt(const uint8_t* Rgba) {
 
 bool IsOpaque(const uint8_t* Rgba) { return Rgba[3] >= kOpaqueAlpha; }
 
+uint32_t WordOf(const liq_color& c) { return c.r | (uint32_t{c.g} << 8) | (uint32_t{c.b} << 16); }
+
 // The colours that choose the palette: painted, opaque pixels, counted. When there
 // are none (every painted pixel is transparent), the opaque pixels of the whole
 // picture stand in for them.
@@ -165,9 +167,13 @@ class TNearest {
 // Moves every colour to the per-channel median of the counted colours nearest to it,
 // a few rounds over: what brings the mean difference per channel down the most for
 // the colours given. A colour that no counted colour is nearest to stays.
-void RefineToMedians(const std::vector<liq_histogram_entry>& Entries, std::vector<liq_color>& Palette) {
+// NearestOf is each counted colour's nearest colour of the last round, a guess for
+// the next search.
+void RefineToMedians(const std::vector<liq_histogram_entry>& Entries, std::vector<liq_color>& Palette,
+                     std::vector<int>& NearestOf) {
   std::vector<uint32_t> counts;
-  std::vector<int> nearestOf(Entries.size(), -1);
+  std::vector<int>& nearestOf = NearestOf;
+  nearestOf.assign(Entries.size(), -1);
   for (int round = 0; round < kRefinementRounds; ++round) {
     counts.assign(Palette.size() * kChannels * 256, 0);
     const TNearest nearest(Palette);
@@ -200,11 +206,13 @@ void RefineToMedians(const std::vector<liq_histogram_entry>& Entries, std::vecto
 
 // The sum of the channels' differences between the counted colours and their
 // nearest colours of Palette.
-uint64_t TotalDifference(const std::vector<liq_histogram_entry>& Entries, const std::vector<liq_color>& Palette) {
+uint64_t TotalDifference(const std::vector<liq_histogram_entry>& Entries, const std::vector<liq_color>& Palette,
+                         const std::vector<int>& Guesses) {
   const TNearest nearest(Palette);
   uint64_t total = 0;
-  for (const liq_histogram_entry& e : Entries) {
-    const liq_color& c = Palette[size_t(nearest.Of(e.color.r, e.color.g, e.color.b))];
+  for (size_t i = 0; i < Entries.size(); ++i) {
+    const liq_histogram_entry& e = Entries[i];
+    const liq_color& c = Palette[size_t(nearest.Of(e.color.r, e.color.g, e.color.b, Guesses[i]))];
     total += uint64_t(std::abs(c.r - e.color.r) + std::abs(c.g - e.color.g) + std::abs(c.b - e.color.b)) * e.count;
   }
   return total;
@@ -233,8 +241,12 @@ std::vector<liq_color> MedianCut(std::vector<liq_histogram_entry> Entries, int L
     const auto widest = std::max_element(boxes.begin(), boxes.end(), [](const TBox& a, const TBox& b) { return a.Range < b.Range; });
     if (widest->Range == 0) break;
     const TBox box = *widest;
-    std::stable_sort(Entries.begin() + box.Begin, Entries.begin() + box.End,
-                     [&](const auto& a, const auto& b) { return channel(a, box.Channel) < channel(b, box.Channel); });
+    // The counted colours are all different, so this order is total: the same on every run.
+    std::sort(Entries.begin() + box.Begin, Entries.begin() + box.End, [&](const auto& a, const auto& b) {
+      const int ca = channel(a, box.Channel), cb = channel(b, box.Channel);
+      if (ca != cb) return ca < cb;
+      return WordOf(a.color) < WordOf(b.color);
+    });
     uint64_t total = 0, below = 0;
     for (size_t i = box.Begin; i < box.End; ++i) total += Entries[i].count;
     size_t split = box.Begin + 1;
@@ -281,9 +293,11 @@ bool ReduceColours(const TRgbaPicture& Source, const TPictureSettings& Settings,
     // closer: the refinement stops at the nearest good set of colours, which for a
     // few colours is not always the best one.
     std::vector<liq_color> cut = MedianCut(entries, opaqueLimit);
-    RefineToMedians(entries, palette);
-    RefineToMedians(entries, cut);
-    if (TotalDifference(entries, cut) < TotalDifference(entries, palette)) palette = std::move(cut);
+    std::vector<int> nearestQuantized, nearestCut;
+    RefineToMedians(entries, palette, nearestQuantized);
+    RefineToMedians(entries, cut, nearestCut);
+    if (TotalDifference(entries, cut, nearestCut) < TotalDifference(entries, palette, nearestQuantized))
+      palette = std::move(cut);
     MapNearest(Source, palette, Picture.Pixels);
   }
 

@@ -14,6 +14,7 @@
 #include "ui/ItemDialogs.h"
 #include "ui/uBmpDlg.h"
 #include "ui/uOfsDlg.h"
+#include "ui/uReduceDlg.h"
 #include "ui/uTrColor.h"
 
 namespace {
@@ -74,6 +75,16 @@ int main(int argc, char** argv) {
     frmOfsDlg->reject();
   });
   gap.Edit();
+  TfrmReduceDlg reduce;
+  TPictureSettings settings = kLoadedSettings;
+  settings.ColorLimit = 16;
+  settings.Dither = true;
+  reduce.Show(settings);
+  QTimer::singleShot(0, [&] {
+    ok &= Save(&reduce, out, "frmReduceDlg.png");
+    reduce.reject();
+  });
+  reduce.exec();
   DestroyItemDialogs();
   return ok ? 0 : 1;
 }

@@ -207,7 +207,7 @@ class PaletteWindowTest : public QObject {
     OpenWindow();
     const std::string before = Form->ListBox->Text(0);
     AnswerReduce(U("16"), true);
-    ChooseFromListMenu(0, U("色数を減らす(&C)…"));
+    ChooseFromListMenu(0, U("色数を減らす(&C)..."));
     auto* picture = dynamic_cast<TBmpItemObject*>(Form->ListBox->Object(0));
     QVERIFY(picture);
     QTRY_COMPARE(picture->Bmp->ColorLimit, 16);
@@ -219,12 +219,12 @@ class PaletteWindowTest : public QObject {
 
     // A count outside 1 to 256 changes nothing and says so.
     AnswerReduce(U("300"), false);
-    ChooseFromListMenu(0, U("色数を減らす(&C)…"));
+    ChooseFromListMenu(0, U("色数を減らす(&C)..."));
     QTRY_COMPARE(Form->StatusBar->currentMessage(), U("Error!!色数は 1 から 256 までです"));
     QCOMPARE(picture->Bmp->ColorLimit, 16);
 
     AnswerReduce(QString(), true);
-    ChooseFromListMenu(0, U("色数を減らす(&C)…"));
+    ChooseFromListMenu(0, U("色数を減らす(&C)..."));
     QTRY_COMPARE(picture->Bmp->ColorLimit, kNoColorLimit);
     QVERIFY(!picture->Bmp->Dither);
     QCOMPARE(picture->Bmp->NumColors, 200);
