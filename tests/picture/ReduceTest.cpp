@@ -311,9 +311,9 @@ INSTANTIATE_TEST_SUITE_P(
     Reduce, LimitedLoadRefusal,
     ::testing::Values(
         LimitRefusal{"full_colour_without_a_limit", "/fullcolour-24bit.bmp", kLoadedSettings,
-                     "Error!!画像が256色ではありません"},
+                     "Error!!256色を超える画像です。リストの行に colors=256 を付けると減色して読み込みます"},
         LimitRefusal{"wide_full_colour", "wide24.bmp", Limited(8, false), "Error!!画像の幅が320ドットではありません"},
-        LimitRefusal{"not_a_picture", "text.png", Limited(8, false), "Error!!画像が256色ではありません"},
+        LimitRefusal{"not_a_picture", "text.png", Limited(8, false), "Error!!BMP でも PNG でもありません"},
         LimitRefusal{"missing", "none.png", Limited(8, false), "Error!!ファイルを読み込む事ができませんでした"}),
     [](const auto& info) { return std::string(info.param.Name); });
 

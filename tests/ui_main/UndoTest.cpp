@@ -325,8 +325,8 @@ class UndoTest : public QObject {
     QTRY_VERIFY(!entries.isEmpty());
     QCOMPARE(entries, (QStringList{U("新規(&N)"), U("画像を開く(&O)..."), U("BMPに保存(&A)..."), "-",
                                    U("アイテム上へ(&U)"), U("アイテム下へ(&D)"), U("区切り挿入(&I)"),
-                                   U("アイテム削除(&R)"), U("アイテム設定(&P)"), U("画像を読み直す(&E)"), "-",
-                                   U("リストを開く(&L)..."), U("リストを保存(&S)..."), "-",
+                                   U("アイテム削除(&R)"), U("アイテム設定(&P)"), U("色数を減らす(&C)..."),
+                                   U("画像を読み直す(&E)"), "-", U("リストを開く(&L)..."), U("リストを保存(&S)..."), "-",
                                    U("元に戻す: 区切り挿入"), U("やり直し"), "-", U("パレットとアニメーション")}));
     QStringList unique = letters;
     unique.removeDuplicates();

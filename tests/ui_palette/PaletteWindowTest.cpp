@@ -208,11 +208,13 @@ class PaletteWindowTest : public QObject {
     const std::string before = Form->ListBox->Text(0);
     AnswerReduce(U("16"), true);
     ChooseFromListMenu(0, U("色数を減らす(&C)..."));
-    auto* picture = dynamic_cast<TBmpItemObject*>(Form->ListBox->Object(0));
-    QVERIFY(picture);
-    QTRY_COMPARE(picture->Bmp->ColorLimit, 16);
-    QVERIFY(picture->Bmp->Dither);
-    QVERIFY(picture->Bmp->NumColors <= 16 && picture->Bmp->NumColors >= 2);
+    // Each reduction puts a row of its own in the list (the old one goes to the undo
+    // history).
+    const auto picture = [&] { return dynamic_cast<TBmpItemObject*>(Form->ListBox->Object(0)); };
+    QVERIFY(picture());
+    QTRY_COMPARE(picture()->Bmp->ColorLimit, 16);
+    QVERIFY(picture()->Bmp->Dither);
+    QVERIFY(picture()->Bmp->NumColors <= 16 && picture()->Bmp->NumColors >= 2);
     QVERIFY(Form->ListBox->Text(0) != before);
     QTRY_COMPARE(Window->ListLegend->topLevelItem(0)->text(2), U("色数 16 (ディザ)"));
     CheckShowsTheList();
@@ -221,16 +223,24 @@ class PaletteWindowTest : public QObject {
     AnswerReduce(U("300"), false);
     ChooseFromListMenu(0, U("色数を減らす(&C)..."));
     QTRY_COMPARE(Form->StatusBar->currentMessage(), U("Error!!色数は 1 から 256 までです"));
-    QCOMPARE(picture->Bmp->ColorLimit, 16);
+    QCOMPARE(picture()->Bmp->ColorLimit, 16);
 
     AnswerReduce(QString(), true);
     ChooseFromListMenu(0, U("色数を減らす(&C)..."));
-    QTRY_COMPARE(picture->Bmp->ColorLimit, kNoColorLimit);
-    QVERIFY(!picture->Bmp->Dither);
-    QCOMPARE(picture->Bmp->NumColors, 200);
+    QTRY_COMPARE(picture()->Bmp->ColorLimit, kNoColorLimit);
+    QVERIFY(!picture()->Bmp->Dither);
+    QCOMPARE(picture()->Bmp->NumColors, 200);
     QCOMPARE(Form->ListBox->Text(0), before);
     QTRY_COMPARE(Window->ListLegend->topLevelItem(0)->text(2), QString());
     CheckShowsTheList();
+
+    // Each reduction is one step of the undo history: Ctrl+Z brings the limit back.
+    QApplication::setActiveWindow(Form);
+    QTRY_COMPARE(QApplication::activeWindow(), Form);
+    QTest::keySequence(Form, QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QTRY_COMPARE(picture()->Bmp->ColorLimit, 16);
+    QVERIFY(picture()->Bmp->Dither);
+    QTRY_COMPARE(Window->ListLegend->topLevelItem(0)->text(2), U("色数 16 (ディザ)"));
   }
 
   // The list box's context menu offers the list commands and the window.
