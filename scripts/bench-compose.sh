@@ -8,7 +8,9 @@
 # (default 21, the order swapped every pair), takes each process's CPU time (user +
 # system, from the kernel's accounting of the finished child) and prints the median
 # of the paired ratios composer / floor, with their spread. The two results are
-# compared first: the same palette and pixels, or the script stops. Needs python3.
+# compared first: the same palette and pixels, or the script stops. Last, a list of
+# 100,000 rows of one picture is composed once, with its CPU time and peak memory
+# against the bound of 5 s and 200 MB. Needs python3.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${1:-build}
@@ -44,12 +46,16 @@ def make_list(name, pictures, rows_each, colors):
         f.write("\n".join(lines) + "\n")
     return folder
 
-def cpu(command, folder):
+def run(command, folder):
     with open(os.devnull, "wb") as null:
-        child = subprocess.Popen(command, cwd=folder, stdout=null)
+        child = subprocess.Popen(command, cwd=folder, stdout=null, stderr=null)
         _, status, usage = os.wait4(child.pid, 0)
     if status != 0:
         sys.exit(f"{command[0]} failed in {folder}")
+    return usage
+
+def cpu(command, folder):
+    usage = run(command, folder)
     return usage.ru_utime + usage.ru_stime
 
 cases = [("1 picture", 1, 1, 256), ("16 pictures", 16, 1, 16), ("255 pictures", 255, 1, 1),
@@ -75,4 +81,11 @@ for label, pictures, rows_each, colors in cases:
         ratios.append(ta / max(tb, 1e-6))
     print(f"{label:26} {statistics.median(ratios):12.2f} {min(ratios):6.2f} {max(ratios):6.2f}"
           f" {1000 * statistics.median(times_a):12.2f} {1000 * statistics.median(times_b):9.2f}")
+
+# Memory follows the distinct pictures: rows of one file share its picture.
+folder = make_list("100000-rows", 1, 100000, 16)
+usage = run([composer, "-o", "composer.bmp", "list.txt"], folder)
+seconds, megabytes = usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024
+verdict = "within" if seconds <= 5 and megabytes <= 200 else "OVER"
+print(f"100,000 rows of one picture: {seconds:.2f} s CPU, {megabytes:.0f} MB peak ({verdict} 5 s and 200 MB)")
 PY
