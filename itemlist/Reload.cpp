@@ -21,14 +21,15 @@ int32_t IndexOfColor(const T256BmpObject& Picture, uint32_t Color) {
 TReloadedRow ReloadPicture(const TBmpItemObject& Old, TItemEditor* Editor) {
   TReloadedRow row;
   row.File = Old.GetFileName();
-  auto item = std::make_unique<TBmpItemObject>(Old.GetFileName(), Editor);
+  // Loaded with the row's settings: a colour limit reduces the file again.
+  const TPictureSettings& settings = Old.Bmp->Settings();
+  auto item = std::make_unique<TBmpItemObject>(Old.GetFileName(), settings, Editor);
   if (!item->IsValid()) {
     row.Failure = item->Message;
     return row;
   }
-  const TPictureSettings& settings = Old.Bmp->Settings();
-  item->Bmp->Settings() = settings;
-  if (IsPaletteIndex(settings.Transparent)) {
+  // A reduction chooses its own transparent entry; otherwise the index follows its colour.
+  if (!IsColorLimit(settings.ColorLimit) && IsPaletteIndex(settings.Transparent)) {
     item->Bmp->Transparent = IndexOfColor(*item->Bmp, Old.Bmp->Colors[static_cast<size_t>(settings.Transparent)]);
     row.LostTransparent = !HasTransparent(item->Bmp->Transparent);
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "itemlist/MemoryControls.h"
+#include "itemlist/Reload.h"
 #include "itemlist/uListObj.h"
 #include "picture/IndexedPng.h"
 #include "platform/strtoint.h"
@@ -90,6 +91,30 @@ TEST_F(ItemListTest, PictureWhoseFileEndsEarlyIsAddedAndNamed) {
   EXPECT_EQ(added.Status, "cut.bmp は途中で終わっています");
   EXPECT_EQ(added.Item->Bmp->Transparent, kNoTransparent);
   EXPECT_EQ(Total.GetText(), "3");
+}
+
+// A row reduced to a colour count is reduced again when its file is read again.
+TEST_F(ItemListTest, ReloadKeepsARowsColourLimit) {
+  std::vector<uint8_t> indices;
+  for (uint8_t n = 0; n < 50; ++n) indices.push_back(n);
+  ASSERT_TRUE(testbmp::WriteFile("fifty.bmp", testbmp::Build(testbmp::Cycling(indices))));
+  ASSERT_TRUE(List->AddPicture("fifty.bmp").Added());
+  std::unique_ptr<TItemBaseObject> old;
+  ASSERT_EQ(List->ReduceItem(8, false, old), "");
+  ASSERT_TRUE(old);
+  auto* reduced = dynamic_cast<TBmpItemObject*>(Box.Object(0));
+  ASSERT_TRUE(reduced);
+  ASSERT_LE(reduced->GetNumColors(), 8);
+
+  const TReloadResult reloaded = ReloadPictures(*List, {});
+  ASSERT_TRUE(reloaded.Failures.empty());
+  ASSERT_EQ(reloaded.Rows.size(), 1u);
+  auto* again = dynamic_cast<TBmpItemObject*>(reloaded.Rows.front().Item.get());
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->Bmp->ColorLimit, 8);
+  EXPECT_EQ(again->GetNumColors(), reduced->GetNumColors());
+  EXPECT_EQ(again->Bmp->Pixels, reduced->Bmp->Pixels);
+  EXPECT_EQ(again->Bmp->Colors, reduced->Bmp->Colors);
 }
 
 TEST_F(ItemListTest, InsertedGapTakesOneEntryAtTheTop) {
