@@ -2,8 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window, real widgets offscreen: start state, layout, commands, dialogs,
 // drops and the error box.
+#include <algorithm>
+#include <cstdlib>
+
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QHash>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -554,24 +558,47 @@ class MainWindowTest : public QObject {
     QTRY_COMPARE(Rows().first(), QStringLiteral("b"));
   }
 
-  // Rows are 12 pixels high, yet underscores and descenders stay inside them.
+  // Rows are 12 pixels high, yet underscores and descenders stay inside them and
+  // stand out from the row's colour, selected or not.
+  void rowsShowUnderscoresAndDescenders_data() {
+    QTest::addColumn<bool>("selected");
+    QTest::newRow("unselected") << false;
+    QTest::newRow("selected") << true;
+  }
   void rowsShowUnderscoresAndDescenders() {
+    QFETCH(bool, selected);
     const QString name = uidriver::WritePicture(Dir.path(), "gyp_jq.bmp", {1});
     AddPictures({name});
-    Form->ListBox->SetItemIndex(-1);
+    Form->ListBox->SetItemIndex(selected ? 0 : -1);
     const QRect row = Form->ListBox->visualItemRect(Form->ListBox->item(0));
     QCOMPARE(row.height(), 12);
     const QImage shown = Form->ListBox->viewport()->grab().toImage();
-    auto darkOnLine = [&](int y) {
-      int dark = 0;
-      for (int x = row.left(); x <= row.right(); ++x) dark += qGray(shown.pixel(x, y)) < 128;
-      return dark;
+    // A line's own colour is the one most of its pixels have (the selection's may
+    // shade from line to line); ink is what stands out from it.
+    auto inkOnLine = [&](int y, int Left, int Right) {
+      QHash<QRgb, int> colours;
+      for (int x = row.left(); x <= row.right(); ++x) ++colours[shown.pixel(x, y)];
+      const QRgb background = std::max_element(colours.cbegin(), colours.cend()).key();
+      int ink = 0;
+      for (int x = Left; x <= Right; ++x) ink += std::abs(qGray(shown.pixel(x, y)) - qGray(background)) >= 96;
+      return ink;
     };
-    // The underscore is the lowest ink of the row: a run of dark pixels on one of
-    // its last two lines.
-    QVERIFY2(darkOnLine(row.bottom() - 1) + darkOnLine(row.bottom()) >= 4, "the underscore is cut off");
+    // The selection's colour is dark, the text on it light.
+    QCOMPARE(qGray(shown.pixel(row.right() - 1, row.center().y())) < 128, selected);
+    // The row's text is one cell a byte from its left margin; the underscore's cell
+    // has a line of ink across most of it on one of the row's last two lines.
+    const std::string text = Form->ListBox->Text(0);
+    const size_t underscore = text.find('_');
+    QVERIFY(underscore != std::string::npos);
+    const int cell = QFontMetrics(Form->ListBox->font()).horizontalAdvance(QLatin1Char('0'));
+    const int left = row.left() + 2 + static_cast<int>(underscore) * cell, right = left + cell - 1;
+    QVERIFY2(std::max(inkOnLine(row.bottom() - 1, left, right), inkOnLine(row.bottom(), left, right)) >= cell - 2,
+             "the underscore is cut off or faint");
+    // The descenders of "gyp" and "jq" reach below the letters' feet.
+    QVERIFY2(inkOnLine(row.bottom() - 1, left - 3 * cell, left - 1) > 0, "the descenders are cut off or faint");
+    QVERIFY2(inkOnLine(row.bottom() - 1, right + 1, right + 2 * cell) > 0, "the descenders are cut off or faint");
     // The tops of the kanji (色数, 透明色) reach the row's first line.
-    QVERIFY2(darkOnLine(row.top()) > 0, "the tops of the characters are cut off");
+    QVERIFY2(inkOnLine(row.top(), row.left(), row.right()) > 0, "the tops of the characters are cut off");
   }
 
   // As the platform's list box, a click below the last row keeps the selection,
