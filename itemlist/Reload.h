@@ -17,11 +17,24 @@ struct TReloadedRow {
   std::string File;                      // the picture's file, as the row names it
   std::unique_ptr<TBmpItemObject> Item;  // the new item; nullptr when the file failed
   bool LostTransparent = false;          // the transparent colour is no longer in the picture
+  bool SharedTransparent = false;        // painted pixels that were not transparent now have the
+                                         // transparent index too (a colour limit merged them)
   std::string Failure;                   // the file's error text when it failed
 };
 
 // The row's picture read again from its file, with Old's settings.
 TReloadedRow ReloadPicture(const TBmpItemObject& Old, TItemEditor* Editor);
+
+// The row's picture read again from its file with another colour limit, Limit
+// (kNoColorLimit: as the file is) and Dither; its other settings stay. The pixels
+// that were transparent stay so: the transparent index becomes the entry that most
+// of them now have, unless the reduction gave transparent pixels an entry of its own
+// (those of a picture with alpha).
+TReloadedRow ReloadWithLimit(const TBmpItemObject& Old, int32_t Limit, bool Dither, TItemEditor* Editor);
+
+// The status text of a row whose transparent index now names painted pixels that
+// were not transparent too.
+std::string SharedTransparentText(const std::string& File);
 
 // What reading every picture row of a list again came to, top row first.
 struct TReloadResult {

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "itemlist/Reload.h"
 #include "platform/strtoint.h"
 #include "platform/wrap.h"
 
@@ -171,15 +172,12 @@ std::string TItemListObject::ReduceItem(int32_t Limit, bool Dither, std::unique_
   const int i = ListBox.ItemIndex();
   auto* picture = i >= 0 ? dynamic_cast<TBmpItemObject*>(ListBox.Object(i)) : nullptr;
   if (!picture) return std::string();
-  TPictureSettings settings = picture->Bmp->Settings();
-  settings.ColorLimit = Limit;
-  settings.Dither = IsColorLimit(Limit) && Dither;
   // A row of its own: other rows may share the picture it had.
-  auto reduced = std::make_unique<TBmpItemObject>(picture->GetFileName(), settings, Editor);
-  if (!reduced->IsValid()) return picture->GetFileName() + ": " + reduced->Message;
-  Old = SwapRow(i, std::move(reduced));
+  TReloadedRow reduced = ReloadWithLimit(*picture, Limit, Dither, Editor);
+  if (!reduced.Item) return reduced.File + ": " + reduced.Failure;
+  Old = SwapRow(i, std::move(reduced.Item));
   SelectItem(i, true);
-  return std::string();
+  return reduced.SharedTransparent ? SharedTransparentText(reduced.File) : std::string();
 }
 
 void TItemListObject::Refresh(TItemBaseObject* Item) {

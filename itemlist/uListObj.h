@@ -96,8 +96,10 @@ class TItemListObject {
   void MoveUp();
   void MoveDown();
   // Loads the selected picture row's file again with its colour limit set to Limit
-  // (kNoColorLimit: as the file is) and Dither; its other settings stay. A file that
-  // fails keeps the row as it was. The status text: the reason, or empty.
+  // (kNoColorLimit: as the file is) and Dither; its other settings stay, and its
+  // transparent index follows the pixels that were transparent. A file that fails
+  // keeps the row as it was. The status text: the reason, that pixels which were not
+  // transparent now share the transparent index, or empty.
   // The row it was is handed back in Old (nullptr when nothing changed), so that the
   // change can be undone.
   std::string ReduceItem(int32_t Limit, bool Dither, std::unique_ptr<TItemBaseObject>& Old);
