@@ -161,11 +161,25 @@ TColourFit FitColours(TItemListObject& List, bool WithUnlimited) {
   return fit;
 }
 
+const char* const kCannotFitText =
+    "隙間とアニメーションする行で色が足りないため、静止画の色数を減らしても 256 色に収まりません。";
+const char* const kFitsText = "色数の合計は 256 以内です。";
+
+std::string FitTotalText(const TColourFit& Fit) {
+  std::string text = "色数の合計を " + std::to_string(Fit.Total) + " から " + std::to_string(Fit.NewTotal) + " にしました。";
+  if (!Fit.Fitted()) text += "まだ 256 を " + std::to_string(int64_t{Fit.NewTotal} - kPaletteEntries) + " 色超えています。";
+  return text;
+}
+
+std::vector<std::string> FitNotes(const TColourFit& Fit) {
+  std::vector<std::string> notes;
+  for (const TPictureFailure& failure : Fit.Failures) notes.push_back(FailureText(failure));
+  for (const std::string& file : Fit.SharedTransparent) notes.push_back(SharedTransparentText(file));
+  return notes;
+}
+
 std::string FitStatus(const TColourFit& Fit) {
-  std::string status = "色数の合計を " + std::to_string(Fit.Total) + " から " + std::to_string(Fit.NewTotal) + " にしました。";
-  if (!Fit.Fitted())
-    status += "まだ 256 を " + std::to_string(int64_t{Fit.NewTotal} - kPaletteEntries) + " 色超えています。";
-  if (!Fit.Failures.empty()) status += " / " + FailuresStatus(Fit.Failures);
-  for (const std::string& file : Fit.SharedTransparent) status += " / " + SharedTransparentText(file);
+  std::string status = FitTotalText(Fit);
+  for (const std::string& note : FitNotes(Fit)) status += " / " + note;
   return status;
 }

@@ -76,6 +76,15 @@ struct TColourFit {
 // keeps its selection.
 TColourFit FitColours(TItemListObject& List, bool WithUnlimited);
 
-// One line of what was done, for the status bar: "色数の合計を 300 から 256 にしました。"
-// with the failures and transparent warnings after it.
+// What the fit did to the total: "色数の合計を 300 から 256 にしました。", and how far it is
+// still over when it is.
+std::string FitTotalText(const TColourFit& Fit);
+// What else there is to tell, a line each: the files that failed, the pictures whose
+// transparent index now names other pixels too.
+std::vector<std::string> FitNotes(const TColourFit& Fit);
+// One line for the status bar: the total, then the notes.
 std::string FitStatus(const TColourFit& Fit);
+
+// Why a list cannot be fitted (TFitCode::CannotFit), and that it fits already.
+extern const char* const kCannotFitText;
+extern const char* const kFitsText;

@@ -20,6 +20,7 @@ const std::array kCommands{
   TListCommand{"actRemove",       "アイテム削除",           'R', false, "",                    &TfrmMain::btnRemoveClick,      false},
   TListCommand{"actProperty",     "アイテム設定",           'P', false, "",                    &TfrmMain::btnPropertyClick,    false},
   TListCommand{"actReduce",       "色数を減らす",           'C', true,  "",                    &TfrmMain::ReduceClick,         false},
+  TListCommand{"actFitColours",   "色数を合わせる",         'F', true,  "",                    &TfrmMain::FitColoursClick,     false},
   TListCommand{"actReload",       "画像を読み直す",         'E', false, "Ctrl+R",              &TfrmMain::ReloadClick,         false},
   TListCommand{"actOpenList",     "リストを開く",           'L', true,  "Ctrl+O",              &TfrmMain::OpenListClick,       true},
   TListCommand{"actSaveList",     "リストを保存",           'S', true,  "Ctrl+S",              &TfrmMain::SaveListClick,       false},

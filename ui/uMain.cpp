@@ -4,6 +4,7 @@
 
 #include <QKeyEvent>
 #include <QMenu>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPalette>
 #include <QResizeEvent>
@@ -12,6 +13,7 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "itemlist/FitColours.h"
 #include "itemlist/ListBuilder.h"
 #include "itemlist/Reload.h"
 #include "items/PictureFailure.h"
@@ -19,6 +21,7 @@
 #include "toolkit/Fonts.h"
 #include "toolkit/Glyphs.h"
 #include "ui/ListCommands.h"
+#include "ui/uFitColoursDlg.h"
 #include "ui/uPalette.h"
 #include "ui/uReduceDlg.h"
 
@@ -368,6 +371,53 @@ void TfrmMain::ReduceClick() {
   }
 }
 
+void TfrmMain::FitColoursClick() {
+  // Its questions and its result go over the window it was asked from.
+  QWidget* owner = frmPalette && frmPalette->isActiveWindow() ? static_cast<QWidget*>(frmPalette) : this;
+  TPaletteLayout layout;
+  ItemList->Compose(layout);
+  const TFitPlan plan = PlanColourFit(layout, false);
+  switch (plan.Code) {
+    case TFitCode::Fits:
+      Status(kFitsText);
+      return;
+    case TFitCode::CannotFit:
+      Status(kCannotFitText);
+      QMessageBox::information(owner, UndoText(*FindListCommand(QStringLiteral("actFitColours"))),
+                               QString::fromUtf8(kCannotFitText));
+      return;
+    case TFitCode::NeedsUnlimited:
+      if (QMessageBox::question(owner, UndoText(*FindListCommand(QStringLiteral("actFitColours"))),
+                                QString::fromUtf8("色数の設定がない画像の行が %1 行あり、その色数も減らさないと 256 色に"
+                                                  "収まりません。その行にも色数を設定しますか？")
+                                    .arg(plan.Unlimited),
+                                QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) != QMessageBox::Yes)
+        return;
+      break;
+    case TFitCode::Planned:
+      break;
+  }
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);  // each row's file is reduced again
+  TColourFit fit = FitColours(*ItemList, plan.Code == TFitCode::NeedsUnlimited);
+  QGuiApplication::restoreOverrideCursor();
+  if (fit.Old.empty()) {
+    Status(FitStatus(fit));
+    return;
+  }
+  TfrmFitColoursDlg dialog(owner);
+  dialog.Show(fit);
+  const bool keep = dialog.exec() == QDialog::Accepted;
+  if (keep) {
+    Status(FitStatus(fit));
+    History->Swapped(StepText(&TfrmMain::FitColoursClick), std::move(fit.Old));
+  } else {
+    for (auto& [row, item] : fit.Old) ItemList->SwapRow(row, std::move(item));
+    Status(std::string());
+  }
+  // The selected row's picture, as it is now.
+  if (ListBox->ItemIndex() >= 0) ItemList->SelectItem(ListBox->ItemIndex(), true);
+}
+
 void TfrmMain::ListBoxClick() { ItemList->ShowSelected(); }
 
 void TfrmMain::btnPlayClick() { ItemList->Preview(); }
@@ -535,7 +585,10 @@ void TfrmMain::PicturesChanged(const QStringList& Files) {
 }
 
 void TfrmMain::ShowPaletteWindow() {
-  if (!frmPalette) frmPalette = new TfrmPalette(*ItemList, *edNumAnimColors, this);
+  if (!frmPalette) {
+    frmPalette = new TfrmPalette(*ItemList, *edNumAnimColors, this);
+    connect(frmPalette, &TfrmPalette::FitColoursRequested, this, &TfrmMain::FitColoursClick);
+  }
   frmPalette->show();
   frmPalette->raise();
   frmPalette->activateWindow();

@@ -110,6 +110,10 @@ class TfrmMain : public QWidget {
   void btnRemoveClick();
   void btnPropertyClick();
   void ReduceClick();
+  // Lowers the colour limits of the still pictures until the list fits the palette
+  // (asking first before pictures without one get one), shows what changed, and
+  // keeps it on OK or puts the old rows back on Cancel.
+  void FitColoursClick();
   void ListBoxDblClick();
   void ListBoxClick();
   void btnPlayClick();

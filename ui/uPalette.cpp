@@ -196,6 +196,8 @@ TfrmPalette::TfrmPalette(TItemListObject& List, TEdit& AnimCount, QWidget* paren
   labelWarnings->setTextFormat(Qt::RichText);
   labelWarnings->setMargin(6);
   labelWarnings->setAutoFillBackground(true);
+  btnFitColours = Named(new QPushButton(U("色数を合わせる(&A)…")), "btnFitColours");
+  btnFitColours->setToolTip(U("静止画の行の色数を、いまの色数に比べて減らし、リストを 256 色に収めます"));
   btnExportPng = Named(new QPushButton(U("PNG で書き出す(&E)…")), "btnExportPng");
   btnExportFrames = Named(new QPushButton(U("4コマを PNG で(&R)…")), "btnExportFrames");
   btnExportMap = Named(new QPushButton(U("地図を PNG で(&M)…")), "btnExportMap");
@@ -212,6 +214,7 @@ TfrmPalette::TfrmPalette(TItemListObject& List, TEdit& AnimCount, QWidget* paren
   right->addWidget(legendCaption);
   right->addWidget(ListLegend, 1);
   right->addWidget(labelWarnings);
+  right->addWidget(btnFitColours, 0, Qt::AlignLeft);
   right->addLayout(exports);
 
   // The three panes share the width; each scrolls when it is given less than it needs.
@@ -255,6 +258,7 @@ TfrmPalette::TfrmPalette(TItemListObject& List, TEdit& AnimCount, QWidget* paren
   connect(PaletteMap, &TPaletteMap::EntryHovered, this, &TfrmPalette::PaletteMapHover);
   connect(ImageView, &TIndexedView::PixelHovered, this, &TfrmPalette::ImageViewHover);
   connect(ListLegend, &QTreeWidget::itemEntered, this, [this](QTreeWidgetItem* item, int) { ListLegendHover(item); });
+  connect(btnFitColours, &QPushButton::clicked, this, &TfrmPalette::FitColoursRequested);
   connect(btnExportPng, &QPushButton::clicked, this, &TfrmPalette::btnExportPngClick);
   connect(btnExportFrames, &QPushButton::clicked, this, &TfrmPalette::btnExportFramesClick);
   connect(btnExportGpl, &QPushButton::clicked, this, &TfrmPalette::btnExportGplClick);
@@ -378,6 +382,9 @@ void TfrmPalette::ShowLegend() {
 
 void TfrmPalette::ShowWarnings() {
   const std::vector<TViewWarning> warnings = ViewWarnings(FView, FAnimCount);
+  btnFitColours->setVisible(std::any_of(warnings.begin(), warnings.end(), [](const TViewWarning& w) {
+    return w.Code == TViewWarningCode::OverFull;
+  }));
   QPalette colours = labelWarnings->palette();
   if (warnings.empty()) {
     labelWarnings->setText(U("このリストに問題はありません。"));

@@ -69,6 +69,7 @@ class TfrmPalette : public QWidget {
   QPushButton* btnExportFrames;
   QPushButton* btnExportGpl;
   QPushButton* btnExportMap;  // the palette map as a picture
+  QPushButton* btnFitColours;  // shown while the list is over-full: FitColoursRequested
   QSplitter* Panes;           // the picture, the map, the legend: each scrolls
   QAction* actClose;          // Esc
   TStatusBar* StatusBar;
@@ -85,6 +86,11 @@ class TfrmPalette : public QWidget {
   int64_t CycleStep() const { return FCycleStep; }
   // The palette the picture and the map are drawn with now.
   const TPalette& ShownColors() const { return FShownColors; }
+
+ signals:
+  // "色数を合わせる": the still pictures' colour limits are to be lowered until the list
+  // fits; the main window does it, so that it can be undone.
+  void FitColoursRequested();
 
  public slots:
   void ListChanged();

@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Mirelu developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Renders the three item settings dialogs, filled as for a picture item and a gap
-// item, to PNG files: screenshot_dialogs <output folder>. The picture is a sample
+// item, and the dialogs 色数を減らす and 色数を合わせる, to PNG files:
+// screenshot_dialogs <output folder>. The picture is a sample
 // written into the same folder: bands of colour, so that the picker shows something.
 #include <QApplication>
 #include <QDir>
@@ -14,6 +15,7 @@
 #include "ui/ItemDialogs.h"
 #include "ui/uBmpDlg.h"
 #include "ui/uOfsDlg.h"
+#include "ui/uFitColoursDlg.h"
 #include "ui/uReduceDlg.h"
 #include "ui/uTrColor.h"
 
@@ -85,6 +87,21 @@ int main(int argc, char** argv) {
     reduce.reject();
   });
   reduce.exec();
+  TfrmFitColoursDlg fitted;
+  TColourFit fit;
+  fit.Code = TFitCode::Planned;
+  fit.Total = 301;
+  fit.NewTotal = 256;
+  fit.Changes = {{0, "/tmp/clouds_layer.png", 200, 148, kNoColorLimit, 148},
+                 {2, "/tmp/sea.bmp", 61, 45, 64, 45},
+                 {3, "/tmp/sunset-sky.bmp", 40, 29, kNoColorLimit, 30}};
+  fit.SharedTransparent = {"/tmp/sunset-sky.bmp"};
+  fitted.Show(fit);
+  QTimer::singleShot(0, [&] {
+    ok &= Save(&fitted, out, "frmFitColoursDlg.png");
+    fitted.reject();
+  });
+  fitted.exec();
   DestroyItemDialogs();
   return ok ? 0 : 1;
 }

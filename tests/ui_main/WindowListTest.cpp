@@ -180,11 +180,12 @@ class WindowListTest : public QObject {
     });
     const QRect row = Form->ListBox->visualItemRect(Form->ListBox->item(3));
     uidriver::ClickAt(Form->ListBox->viewport(), Qt::RightButton, row.center());
-    QTRY_COMPARE(entries.size(), 19);
+    QTRY_COMPARE(entries.size(), 20);
     QTRY_COMPARE(Form->ListBox->count(), 3);
     QCOMPARE(entries, (QStringList{U("新規(&N)"), U("画像を開く(&O)..."), U("BMPに保存(&A)..."), "-",
                                    U("アイテム上へ(&U)"), U("アイテム下へ(&D)"), U("区切り挿入(&I)"),
                                    U("アイテム削除(&R)"), U("アイテム設定(&P)"), U("色数を減らす(&C)..."),
+                                   U("色数を合わせる(&F)..."),
                                    U("画像を読み直す(&E)"), "-",
                                    U("リストを開く(&L)..."), U("リストを保存(&S)..."), "-",
                                    U("元に戻す: アニメーション色数"), U("やり直し"), "-", U("パレットとアニメーション")}));

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
@@ -24,6 +25,7 @@
 #include "toolkit/Fonts.h"
 #include "ui/uMain.h"
 #include "ui/uPalette.h"
+#include "ui/uFitColoursDlg.h"
 #include "ui/uReduceDlg.h"
 
 namespace {
@@ -53,6 +55,14 @@ QList<QPoint> SamplePoints() {
   points << QPoint(0, 0) << QPoint(319, 0) << QPoint(0, 399) << QPoint(319, 399);
   return points;
 }
+
+// What the question and the dialog of 色数を合わせる showed.
+struct TFitSeen {
+  QString Question;
+  QString Total;
+  QStringList Changes;  // the dialog's table, a row "row|picture|colours|limit" each
+  QStringList Faults;   // controls of the dialog a screen reader cannot tell apart
+};
 
 }  // namespace
 
@@ -241,6 +251,135 @@ class PaletteWindowTest : public QObject {
     QTRY_COMPARE(picture()->Bmp->ColorLimit, 16);
     QVERIFY(picture()->Bmp->Dither);
     QTRY_COMPARE(Window->ListLegend->topLevelItem(0)->text(2), U("色数 16 (ディザ)"));
+  }
+
+  // Answers the question about pictures without a limit with Yes, then the fit's
+  // dialog with OK or Cancel, recording both in Seen.
+  void AnswerFit(TFitSeen& Seen, bool Keep) {
+    uidriver::WhenModal([this, &Seen, Keep](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      if (!box) return;
+      Seen.Question = box->text();
+      uidriver::WhenModal(
+          [&Seen, Keep](QWidget* next) {
+            auto* dialog = qobject_cast<TfrmFitColoursDlg*>(next);
+            if (!dialog) return;
+            Seen.Total = dialog->labelTotal->text();
+            for (int i = 0; i < dialog->ListChanges->topLevelItemCount(); ++i) {
+              const QTreeWidgetItem* item = dialog->ListChanges->topLevelItem(i);
+              QStringList cells;
+              for (int c = 0; c < dialog->ListChanges->columnCount(); ++c) cells << item->text(c);
+              Seen.Changes << cells.join('|');
+            }
+            Seen.Faults = accessibility::UnnamedControls(dialog);
+            QTest::mouseClick(Keep ? static_cast<QWidget*>(dialog->btnOk) : dialog->btnCancel, Qt::LeftButton);
+          },
+          box);
+      QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+    });
+  }
+
+  QStringList RowTexts() const {
+    QStringList rows;
+    for (int i = 0; i < Form->ListBox->count(); ++i) rows << Form->ListBox->item(i)->text();
+    return rows;
+  }
+
+  // Over-full, the window offers 色数を合わせる. Pictures without a colour limit are
+  // asked about first; the dialog shows each row before and after while the window
+  // already shows the fitted list; OK keeps it as one step that Ctrl+Z undoes and
+  // Ctrl+Y redoes, Cancel puts the old rows back.
+  void fitsAnOverfullList_data() {
+    QTest::addColumn<bool>("keep");
+    QTest::newRow("OK") << true;
+    QTest::newRow("Cancel") << false;
+  }
+  void fitsAnOverfullList() {
+    QFETCH(bool, keep);
+    ItemList->AddBmp(Big100.toStdString());
+    ItemList->AddBmp(Big200.toStdString());
+    OpenWindow();
+    QVERIFY(Window->btnFitColours->isVisible());
+    QVERIFY2(Warnings().contains(U("256 を 44 色超えています")), qPrintable(Warnings()));
+    const QStringList before = RowTexts();
+    const QByteArray composedBefore = QByteArray(reinterpret_cast<const char*>(Reference()->Pixels.data()), kPixelCount);
+
+    TFitSeen seen;
+    AnswerFit(seen, keep);
+    QTest::mouseClick(Window->btnFitColours, Qt::LeftButton);
+    QTRY_VERIFY(!seen.Total.isEmpty());
+    QVERIFY2(seen.Question.contains(U("色数の設定がない画像の行が 2 行")), qPrintable(seen.Question));
+    QCOMPARE(seen.Total, U("色数の合計を 300 から 256 にしました。"));
+    // 256 shared as 200 : 100.
+    QCOMPARE(seen.Changes, (QStringList{U("1|big200.bmp|200 → 171|なし → 171"), U("2|big100.bmp|100 → 85|なし → 85")}));
+    QVERIFY2(seen.Faults.isEmpty(), qPrintable(seen.Faults.join(QStringLiteral("; "))));
+
+    if (!keep) {
+      QTRY_COMPARE(RowTexts(), before);
+      QVERIFY(Window->btnFitColours->isVisible());
+      QVERIFY(!Form->actUndo->isEnabled());
+      CheckShowsTheList();
+      return;
+    }
+    QTRY_VERIFY(!Window->btnFitColours->isVisible());
+    QCOMPARE(Warnings(), U("このリストに問題はありません。"));
+    QCOMPARE(Form->StatusBar->currentMessage(), seen.Total);
+    auto* big200 = dynamic_cast<TBmpItemObject*>(Form->ListBox->Object(0));
+    QCOMPARE(big200->Bmp->ColorLimit, 171);
+    QTRY_COMPARE(Window->ListLegend->topLevelItem(0)->text(2), U("色数 171"));
+    CheckShowsTheList();
+    const QStringList after = RowTexts();
+
+    QApplication::setActiveWindow(Form);
+    QTRY_COMPARE(QApplication::activeWindow(), Form);
+    QCOMPARE(Form->actUndo->text(), U("元に戻す: 色数を合わせる"));
+    QTest::keySequence(Form, QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QCOMPARE(RowTexts(), before);
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(Reference()->Pixels.data()), kPixelCount), composedBefore);
+    QTRY_VERIFY(Window->btnFitColours->isVisible());
+    QTest::keySequence(Form, QKeySequence(Qt::CTRL | Qt::Key_Y));
+    QCOMPARE(RowTexts(), after);
+    CheckShowsTheList();
+  }
+
+  // Pictures that already have a limit shrink without a question; a list that only
+  // gaps and animated rows overfill cannot be fitted, and the window says why.
+  void fitsWithoutAskingOrSaysWhyNot() {
+    ItemList->AddBmp(Big200.toStdString());
+    std::unique_ptr<TItemBaseObject> old;
+    QCOMPARE(ItemList->ReduceItem(200, false, old), std::string());
+    ItemList->InsertGap();
+    Editor.Gap_ = [](TOfsItemObject& gap) { gap.NumColors = 100; };
+    ItemList->EditItem();
+    OpenWindow();
+    // No question comes: the dialog is the first modal window.
+    QString total;
+    uidriver::WhenModal([&total](QWidget* modal) {
+      auto* dialog = qobject_cast<TfrmFitColoursDlg*>(modal);
+      total = dialog ? dialog->labelTotal->text() : QStringLiteral("not the dialog");
+      if (dialog) QTest::mouseClick(dialog->btnOk, Qt::LeftButton);
+    });
+    QTest::mouseClick(Window->btnFitColours, Qt::LeftButton);
+    QTRY_VERIFY(!total.isEmpty());
+    QCOMPARE(total, U("色数の合計を 300 から 256 にしました。"));
+    QCOMPARE(dynamic_cast<TBmpItemObject*>(Form->ListBox->Object(1))->Bmp->ColorLimit, 156);
+
+    // Now a gap of 300.
+    Form->ListBox->SetItemIndex(0);
+    Editor.Gap_ = [](TOfsItemObject& gap) { gap.NumColors = 300; };
+    ItemList->EditItem();
+    QTRY_VERIFY(Window->btnFitColours->isVisible());
+    QString told;
+    uidriver::WhenModal([&told](QWidget* modal) {
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        told = box->text();
+        box->accept();
+      }
+    });
+    QTest::mouseClick(Window->btnFitColours, Qt::LeftButton);
+    QTRY_VERIFY(!told.isEmpty());
+    QCOMPARE(told, U("隙間とアニメーションする行で色が足りないため、静止画の色数を減らしても 256 色に収まりません。"));
+    QCOMPARE(dynamic_cast<TBmpItemObject*>(Form->ListBox->Object(1))->Bmp->ColorLimit, 156);
   }
 
   // The list box's context menu offers the list commands and the window.
