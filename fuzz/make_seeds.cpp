@@ -1,9 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Mirelu developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// make_seeds DIR: writes a few small BMP and PNG files to DIR as the loader fuzzer's
+// make_seeds DIR: writes a few small BMP and PNG files to DIR as the readers' fuzzer
 // seeds: valid pictures (BMP at 1, 4 and 8 bits, uncompressed, RLE4 and RLE8, with the
 // info headers writers use, top-down rows; indexed and grey PNG, interlaced and with
-// transparency) and the usual ways a file goes wrong.
+// transparency; full-colour BMP at 16, 24 and 32 bits, with bit fields, and RGB, RGBA,
+// grey with alpha and 16-bit PNG) and the usual ways a file goes wrong.
 #include <png.h>
 
 #include <csetjmp>
@@ -155,6 +156,58 @@ std::vector<uint8_t> Png(const TPngSeed& s) {
   return out;
 }
 
+// A full-colour BMP of BitCount bits, its pixels the bytes (x + 3 * j + k) of each
+// row; Masks, when given, as bit fields: after a 40-byte header, or in a V5 header
+// (with an alpha mask) when V5.
+testbmp::Fields FullColourBmp(uint16_t bitCount, std::vector<uint32_t> masks, bool v5, int rows = 400) {
+  testbmp::Fields f = Picture(bitCount, 320, 400, 0, 0, 0, 0);
+  const size_t stride = (size_t{320} * bitCount / 8 + 3) & ~size_t{3};
+  f.pixels.clear();
+  for (int j = 0; j < rows; ++j)
+    for (size_t k = 0; k < stride; ++k) f.pixels.push_back(static_cast<uint8_t>(k + 3 * j));
+  f.biSizeImage = static_cast<uint32_t>(stride * 400);
+  if (!masks.empty()) {
+    f.biCompression = 3;
+    if (v5) {
+      f.biSize = 124;
+      f.infoExtra.assign(84, 0);
+    }
+    for (size_t m = 0; m < masks.size(); ++m)
+      for (int b = 0; b < 4; ++b) f.infoExtra.insert(f.infoExtra.begin() + static_cast<std::ptrdiff_t>(4 * m + b),
+                                                     static_cast<uint8_t>(masks[m] >> (8 * b)));
+    if (v5) f.infoExtra.resize(84);
+  }
+  return f;
+}
+
+// A full-colour PNG, 320 x 400, of ColourType at Depth bits a channel; every sample
+// byte (x + 5 * y + c) of its row.
+std::vector<uint8_t> FullColourPng(int colourType, int depth) {
+  const int channels = colourType == PNG_COLOR_TYPE_RGB ? 3 : colourType == PNG_COLOR_TYPE_RGBA ? 4 : 2;
+  const size_t rowBytes = size_t{320} * channels * depth / 8;
+  std::vector<uint8_t> pixels(rowBytes * 400);
+  std::vector<png_bytep> rows;
+  for (int y = 0; y < 400; ++y) {
+    for (size_t c = 0; c < rowBytes; ++c) pixels[y * rowBytes + c] = static_cast<uint8_t>(c + 5 * y);
+    rows.push_back(pixels.data() + y * rowBytes);
+  }
+  std::vector<uint8_t> out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return {};
+  }
+  png_set_write_fn(png, &out, Append, nullptr);
+  png_set_IHDR(png, info, 320, 400, depth, colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  png_write_image(png, rows.data());
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
 // An OS/2 core header: 16-bit width and height, planes and bit count.
 testbmp::Fields Os2() {
   testbmp::Fields f = Picture(8, 320, 400, 0, 192, 400, 1);
@@ -201,6 +254,11 @@ int main(int argc, char** argv) {
       {"four-bits-short.bmp", FewerBits(4, 400, 120)},
       {"rle4.bmp", Rle4(400)},
       {"rle4-short.bmp", Rle4(90)},
+      {"rgb-16.bmp", FullColourBmp(16, {}, false)},
+      {"bit-fields-565.bmp", FullColourBmp(16, {0xF800, 0x07E0, 0x001F}, false)},
+      {"rgb-24-short.bmp", FullColourBmp(24, {}, false, 100)},
+      {"rgb-32.bmp", FullColourBmp(32, {}, false)},
+      {"rgba-32-v5.bmp", FullColourBmp(32, {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}, true)},
   };
   for (const TSeed& seed : seeds) {
     std::vector<uint8_t> bytes = testbmp::Build(seed.fields);
@@ -225,6 +283,24 @@ int main(int argc, char** argv) {
       {"indexed-short.png", {PNG_COLOR_TYPE_PALETTE, 8, 400, 256, 0, false}, 2000},
       {"indexed-tall.png", {PNG_COLOR_TYPE_PALETTE, 8, 401, 256, 0, false}},
   };
+  struct TFullColourPng {
+    const char* name;
+    int colourType;
+    int depth;
+  };
+  const TFullColourPng fullColourPngs[] = {
+      {"rgb-8.png", PNG_COLOR_TYPE_RGB, 8},
+      {"rgba-8.png", PNG_COLOR_TYPE_RGBA, 8},
+      {"rgb-16.png", PNG_COLOR_TYPE_RGB, 16},
+      {"grey-alpha-8.png", PNG_COLOR_TYPE_GRAY_ALPHA, 8},
+  };
+  for (const TFullColourPng& file : fullColourPngs) {
+    const std::vector<uint8_t> bytes = FullColourPng(file.colourType, file.depth);
+    if (bytes.empty() || !testbmp::WriteFile(dir + "/" + file.name, bytes)) {
+      std::fprintf(stderr, "cannot write %s/%s\n", dir.c_str(), file.name);
+      return 1;
+    }
+  }
   for (const TPngFile& file : pngs) {
     std::vector<uint8_t> bytes = Png(file.seed);
     if (file.cut != 0 && file.cut < bytes.size()) bytes.resize(file.cut);

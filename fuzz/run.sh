@@ -2,7 +2,7 @@
 # SPDX-FileCopyrightText: 2026 The Mirelu developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # fuzz/run.sh BUILD SECONDS: runs each fuzz target of the fuzz build in BUILD for
-# SECONDS, the loader's from the seed pictures that make_seeds writes. Exits non-zero
+# SECONDS, the readers' from the seed pictures that make_seeds writes. Exits non-zero
 # on any crash, leak, hang or sanitizer report; the input that caused it is kept in
 # fuzz/corpus/.
 set -euo pipefail
@@ -30,5 +30,7 @@ run() {
 }
 # The largest valid file is 129078 bytes; leave room for longer palettes.
 run fuzz_load_bmp 140000 "$work/seeds"
+# The largest full-colour BMP, at 32 bits, has 512000 bytes of pixels after its headers.
+run fuzz_full_colour 520000 "$work/seeds"
 # A layer, a composite and their palettes need about 258 KB; shorter inputs repeat.
 run fuzz_synthesis 4096

@@ -5,7 +5,7 @@
 # offscreen), the checks of the installed desktop files and of the Debian package
 # (built, installed, checked and purged; as root), the same tests under
 # AddressSanitizer and UndefinedBehaviorSanitizer, and bounded runs of the fuzz
-# targets (the BMP loader, the merge), and the Windows step (scripts/windows.sh).
+# targets (the BMP loader, the full-colour reader, the merge), and the Windows step (scripts/windows.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 JOBS=${JOBS:-$(nproc)}
@@ -39,10 +39,10 @@ UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j"$JOBS" | tee "$LOGS/asan"
 
 if command -v clang++ >/dev/null; then
-  echo "== fuzz: the loader and the merge, ${FUZZ_SECONDS}s each"
+  echo "== fuzz: the loader, the full-colour reader and the merge, ${FUZZ_SECONDS}s each"
   cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DMIRELU_BUILD_FUZZ=ON -DMIRELU_BUILD_UI=OFF -DMIRELU_BUILD_TESTS=OFF -DMIRELU_BUILD_BENCH=OFF >/dev/null
-  cmake --build build-fuzz -j"$JOBS" --target fuzz_load_bmp fuzz_synthesis make_seeds
+  cmake --build build-fuzz -j"$JOBS" --target fuzz_load_bmp fuzz_full_colour fuzz_synthesis make_seeds
   bash fuzz/run.sh build-fuzz "$FUZZ_SECONDS"
 fi
 MIRELU_LINUX_COMPOSE=$PWD/build/tools/mirelu-compose bash scripts/windows.sh  # Windows: mingw-w64 and Wine
