@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
   frmMain = &form;
   form.show();
   ItemList->AddBmp(WriteBands(folder.path(), "gyp_sunset_background_layer.bmp", 40, 255, 60));
-  form.Status(ItemList->InsertGap());
+  form.btnInsertClick();  // through the window, so that the menu offers to undo it
   form.Status(ItemList->AddBmp(WriteBands(folder.path(), "quay_jetty_sprite_up.bmp", 24, 20, 255)));
 
   bool saved = true;
