@@ -59,6 +59,7 @@ std::vector<int32_t> ProportionalShares(const std::vector<int32_t>& Entries, int
     size_t most = Entries.size();
     for (size_t i = 0; i < Entries.size(); ++i)
       if (shares[i] > 1 && (most == Entries.size() || over(i) > over(most))) most = i;
+    if (most == Entries.size()) break;  // fewer entries than rows: not a budget it takes
     --shares[most];
     --given;
   }
@@ -67,6 +68,7 @@ std::vector<int32_t> ProportionalShares(const std::vector<int32_t>& Entries, int
     size_t most = Entries.size();
     for (size_t i = 0; i < Entries.size(); ++i)
       if (shares[i] < Entries[i] && (most == Entries.size() || over(i) < over(most))) most = i;
+    if (most == Entries.size()) break;  // the budget holds them all
     ++shares[most];
     ++given;
   }
