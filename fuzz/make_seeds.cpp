@@ -124,18 +124,11 @@ void Append(png_structp png, png_bytep data, png_size_t length) {
   out->insert(out->end(), data, data + length);
 }
 
-std::vector<uint8_t> Png(const TPngSeed& s) {
+// The PNG of Rows (each 320 pixels of S's colour type and depth), with Palette and
+// Alpha (tRNS) when they are not empty.
+std::vector<uint8_t> Encode(const TPngSeed& s, std::vector<png_bytep>& rows, const std::vector<png_color>& palette,
+                            const std::vector<png_byte>& alpha) {
   std::vector<uint8_t> out;
-  std::vector<uint8_t> pixels(static_cast<size_t>(320 * s.height));
-  std::vector<png_bytep> rows;
-  for (int y = 0; y < s.height; ++y) {
-    for (int x = 0; x < 320; ++x) pixels[static_cast<size_t>(y * 320 + x)] = static_cast<uint8_t>((x / 3 + y) % (1 << s.depth));
-    rows.push_back(pixels.data() + y * 320);
-  }
-  std::vector<png_color> palette;
-  for (int n = 0; n < s.entries; ++n)
-    palette.push_back({static_cast<png_byte>(n * 7), static_cast<png_byte>(255 - n), static_cast<png_byte>(n)});
-  std::vector<png_byte> alpha(static_cast<size_t>(s.clear), 0);
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   if (setjmp(png_jmpbuf(png))) {
@@ -154,6 +147,19 @@ std::vector<uint8_t> Png(const TPngSeed& s) {
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   return out;
+}
+
+std::vector<uint8_t> Png(const TPngSeed& s) {
+  std::vector<uint8_t> pixels(static_cast<size_t>(320 * s.height));
+  std::vector<png_bytep> rows;
+  for (int y = 0; y < s.height; ++y) {
+    for (int x = 0; x < 320; ++x) pixels[static_cast<size_t>(y * 320 + x)] = static_cast<uint8_t>((x / 3 + y) % (1 << s.depth));
+    rows.push_back(pixels.data() + y * 320);
+  }
+  std::vector<png_color> palette;
+  for (int n = 0; n < s.entries; ++n)
+    palette.push_back({static_cast<png_byte>(n * 7), static_cast<png_byte>(255 - n), static_cast<png_byte>(n)});
+  return Encode(s, rows, palette, std::vector<png_byte>(static_cast<size_t>(s.clear), 0));
 }
 
 // A full-colour BMP of BitCount bits, its pixels the bytes (x + 3 * j + k) of each
@@ -191,21 +197,7 @@ std::vector<uint8_t> FullColourPng(int colourType, int depth) {
     for (size_t c = 0; c < rowBytes; ++c) pixels[y * rowBytes + c] = static_cast<uint8_t>(c + 5 * y);
     rows.push_back(pixels.data() + y * rowBytes);
   }
-  std::vector<uint8_t> out;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return {};
-  }
-  png_set_write_fn(png, &out, Append, nullptr);
-  png_set_IHDR(png, info, 320, 400, depth, colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  png_write_image(png, rows.data());
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return out;
+  return Encode({colourType, depth, 400, 0, 0, false}, rows, {}, {});
 }
 
 // An OS/2 core header: 16-bit width and height, planes and bit count.

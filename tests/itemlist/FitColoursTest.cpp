@@ -87,6 +87,9 @@ class FitColoursTest : public ListTest {
     return texts;
   }
 
+  // Adds sprite.bmp of WriteSprite as row 0, its background transparent.
+  void AddSprite(int Colors);
+
   TPaletteLayout Layout;
 };
 
@@ -224,6 +227,14 @@ void WriteSprite(const std::string& Path, int Colors) {
   ASSERT_TRUE(testbmp::WriteFile(Path, testbmp::Build(fields)));
 }
 
+void FitColoursTest::AddSprite(int Colors) {
+  WriteSprite("sprite.bmp", Colors);
+  ASSERT_EQ(List->AddBmp("sprite.bmp"), "画像を読み込みました。");
+  SettingsEditor transparent;
+  transparent.Transparent = Colors;
+  Edit(transparent);
+}
+
 // Whether Picture's transparent index holds exactly the background of WriteSprite.
 ::testing::AssertionResult TransparentIsTheBackground(const T256BmpObject& Picture) {
   if (!IsPaletteIndex(Picture.Transparent)) return ::testing::AssertionFailure() << "no transparent index";
@@ -239,11 +250,7 @@ void WriteSprite(const std::string& Path, int Colors) {
 }
 
 TEST_F(FitColoursTest, ReducedRowKeepsItsTransparentPixels) {
-  WriteSprite("sprite.bmp", 100);
-  ASSERT_EQ(List->AddBmp("sprite.bmp"), "画像を読み込みました。");
-  SettingsEditor transparent;
-  transparent.Transparent = 100;
-  Edit(transparent);
+  AddSprite(100);
   ASSERT_TRUE(TransparentIsTheBackground(*Picture(0).Bmp));
 
   std::unique_ptr<TItemBaseObject> old;
@@ -257,11 +264,7 @@ TEST_F(FitColoursTest, ReducedRowKeepsItsTransparentPixels) {
 }
 
 TEST_F(FitColoursTest, FittedRowKeepsItsTransparentPixels) {
-  WriteSprite("sprite.bmp", 120);
-  ASSERT_EQ(List->AddBmp("sprite.bmp"), "画像を読み込みました。");
-  SettingsEditor transparent;
-  transparent.Transparent = 120;
-  Edit(transparent);
+  AddSprite(120);
   AddGap(200);
   const TFitPlan plan = Plan(true);
   ASSERT_EQ(plan.Code, TFitCode::Planned);
