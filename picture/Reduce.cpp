@@ -158,140 +158,139 @@ bool Quantize(const TRgbaPicture& Source, const std::vector<liq_histogram_entry>
   return true;
 }
 
-// The colours of a palette in ascending order of the sums of their channels, for the
-// nearest-colour search: the difference of two sums is never more than the distance
-// of the colours. They are kept in blocks of eight, channel by channel, so that the
-// distances of a block are taken together (SSE2, or a plain loop elsewhere).
+// The sums of a colour's channels, 0 to 765: two colours' sums differ by no more
+// than the colours' distance, so a search for the nearest colour looks only at the
+// colours of sums near enough.
+constexpr int kSums = kChannels * 255 + 1;
+int SumOf(const liq_color& c) { return c.r + c.g + c.b; }
+
+// The nearest-colour search takes eight colours at once, one a lane (SSE2 on x86-64,
+// a plain loop elsewhere, with the same result).
+constexpr size_t kLanes = 8;
+
+// Colours whose nearest colours of a palette are sought, in ascending order of their
+// sums (of equal sums, in the order given), channel by channel: eight neighbours of
+// nearly the same sum are sought together. The last eight are filled up with copies
+// of the last colour.
+struct TQueries {
+  template <typename F>  // F(i): the colour i of Count
+  TQueries(size_t Count_, F ColourAt) : Count(Count_) {
+    std::vector<uint32_t> first(kSums + 1, 0);
+    for (size_t i = 0; i < Count; ++i) ++first[size_t(SumOf(ColourAt(i))) + 1];
+    for (size_t s = 0; s < kSums; ++s) first[s + 1] += first[s];
+    Place.resize(Count);
+    for (size_t i = 0; i < Count; ++i) Place[first[size_t(SumOf(ColourAt(i)))]++] = static_cast<uint32_t>(i);
+    if (Count > 0) Place.resize((Count + kLanes - 1) / kLanes * kLanes, Place.back());
+    for (std::vector<int16_t>* v : {&Channel[0], &Channel[1], &Channel[2], &Sum}) v->resize(Place.size());
+    for (size_t q = 0; q < Place.size(); ++q) {
+      const liq_color c = ColourAt(Place[q]);
+      Channel[0][q] = c.r, Channel[1][q] = c.g, Channel[2][q] = c.b;
+      Sum[q] = static_cast<int16_t>(SumOf(c));
+    }
+  }
+  size_t Count;                  // of the colours given; Place.size() with the copies
+  std::vector<uint32_t> Place;   // of each in the colours given
+  std::vector<int16_t> Channel[kChannels], Sum;
+};
+
+// A palette in ascending order of the colours' sums, for the nearest-colour search.
 class TNearest {
  public:
   explicit TNearest(const std::vector<liq_color>& Palette) : Colours(Palette) {
-    std::vector<int> order(Palette.size());
-    for (size_t n = 0; n < order.size(); ++n) order[n] = int(n);
-    auto sum = [&](int n) { return Palette[size_t(n)].r + Palette[size_t(n)].g + Palette[size_t(n)].b; };
-    std::sort(order.begin(), order.end(), [&](int a, int b) { return sum(a) < sum(b) || (sum(a) == sum(b) && a < b); });
-    // The last block is filled up with colours too far away to be the nearest.
-    Blocks.resize((order.size() + kLanes - 1) / kLanes);
-    for (TBlock& block : Blocks) {
-      std::fill(std::begin(block.Channel[0]), std::end(block.Channel[kChannels - 1]), kFar);
-      std::fill(std::begin(block.Sum), std::end(block.Sum), int16_t{kChannels * kFar});
-      std::fill(std::begin(block.Index), std::end(block.Index), kFar);
+    for (size_t n = 0; n < Palette.size(); ++n) Order.push_back(static_cast<uint8_t>(n));
+    std::stable_sort(Order.begin(), Order.end(), [&](uint8_t a, uint8_t b) { return SumOf(Palette[a]) < SumOf(Palette[b]); });
+    for (size_t s = 0, i = 0; s <= kSums; ++s) {
+      while (i < Order.size() && SumOf(Palette[Order[i]]) < int(s)) ++i;
+      FirstOfSum[s] = static_cast<uint16_t>(i);
     }
-    for (size_t i = 0; i < order.size(); ++i) {
-      TBlock& block = Blocks[i / kLanes];
-      const size_t k = i % kLanes;
-      const liq_color& c = Palette[size_t(order[i])];
-      block.Channel[0][k] = c.r, block.Channel[1][k] = c.g, block.Channel[2][k] = c.b;
-      block.Sum[k] = static_cast<int16_t>(sum(order[i]));
-      block.Index[k] = static_cast<int16_t>(order[i]);
-    }
-    // The block of the first colour whose sum is as large as each sum, or more.
-    FirstBlock.resize(kChannels * 255 + 1);
-    size_t i = 0;
-    for (int s = 0; s < int(FirstBlock.size()); ++s) {
-      while (i < order.size() && sum(order[i]) < s) ++i;
-      FirstBlock[size_t(s)] = static_cast<uint8_t>(std::min(i, order.size() - 1) / kLanes);
-    }
+#ifdef __SSE2__
+    for (uint8_t n : Order)
+      Lanes.push_back({{_mm_set1_epi16(Palette[n].r), _mm_set1_epi16(Palette[n].g), _mm_set1_epi16(Palette[n].b)},
+                       _mm_set1_epi16(n)});
+#endif
   }
 
-  // How good a guess the caller has of the nearest colour.
-  enum class TGuess {
-    Likely,  // most often the nearest (the last round's): its distance bounds the walk
-    Near,    // near, but seldom the nearest (a neighbour's): the best so far bounds it
-  };
-
-  // The colour nearest to Colour, the lowest of equally near ones. The search walks
-  // out from the colours of the same sum, block by block, and stops on each side
-  // where the sums alone are farther apart than the bound, a distance no colour
-  // farther can be the nearest at. Guess only shortens the walk.
-  int Of(const liq_color& Colour, int Guess, TGuess Kind) const {
-    const int sum = Colour.r + Colour.g + Colour.b;
-    const size_t first = FirstBlock[size_t(sum)];
-    if (Guess < 0) Guess = Blocks[first].Index[0];
-    int bound = Distance(Colours[size_t(Guess)], Colour);
-    TBest best(Colour, bound, Guess);
-    // The best so far is a tighter bound, but waiting for it after every block costs
-    // more than the blocks it saves when the guess is the nearest.
-    const bool tighten = Kind == TGuess::Near;
-    for (size_t b = first; b < Blocks.size() && Blocks[b].Sum[0] - sum <= bound; ++b) {
-      best.Take(Blocks[b]);
-      if (tighten) bound = best.Least();
+  // Nearest[q] for every query q: its nearest colour, the lowest index of equally
+  // near ones. With Guessed, Nearest holds a guess for each (the last round's), else
+  // the cubes' are taken. The guesses' distances bound the search: of the colours
+  // whose sums are within the farthest of the eight from the queries' sums, each is
+  // taken that is nearer to a query than its best so far, or as near and of a lower
+  // index.
+  void All(const TQueries& Queries, std::vector<uint8_t>& Nearest, bool Guessed) const {
+    std::array<uint8_t, kCubes * kCubes * kCubes> cubeGuess{};
+    if (!Guessed) {
+      // A first guess for a colour: the colour nearest to the middle of its cube.
+      for (size_t cube = 0; cube < cubeGuess.size(); ++cube) {
+        auto middle = [&](int c) { return static_cast<unsigned char>((cube >> (c * kCubeBits)) % kCubes * kCubeSide + kCubeSide / 2); };
+        const liq_color centre{middle(0), middle(1), middle(2), 255};
+        int bestDistance = Distance(Colours[0], centre);
+        for (size_t n = 1; n < Colours.size(); ++n)
+          if (const int d = Distance(Colours[n], centre); d < bestDistance) bestDistance = d, cubeGuess[cube] = static_cast<uint8_t>(n);
+      }
     }
-    for (size_t b = first; b > 0 && sum - Blocks[b - 1].Sum[kLanes - 1] <= bound; --b) {
-      best.Take(Blocks[b - 1]);
-      if (tighten) bound = best.Least();
+    Nearest.resize(Queries.Place.size());
+    for (size_t at = 0; at < Queries.Place.size(); at += kLanes) {
+      alignas(16) int16_t guess[kLanes], bound[kLanes];
+      int farthest = 0;
+      for (size_t k = 0; k < kLanes; ++k) {
+        const liq_color q = QueryAt(Queries, at + k);
+        guess[k] = Guessed ? Nearest[at + k] : cubeGuess[CubeOf(q)];
+        bound[k] = static_cast<int16_t>(Distance(Colours[size_t(guess[k])], q));
+        farthest = std::max<int>(farthest, bound[k]);
+      }
+      const size_t begin = FirstOfSum[size_t(std::max(0, Queries.Sum[at] - farthest))];
+      const size_t end = FirstOfSum[size_t(std::min(kSums, Queries.Sum[at + kLanes - 1] + farthest + 1))];
+#ifdef __SSE2__
+      auto load = [](const int16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+      const __m128i channel[kChannels] = {load(&Queries.Channel[0][at]), load(&Queries.Channel[1][at]),
+                                          load(&Queries.Channel[2][at])};
+      __m128i distance = load(bound), index = load(guess);
+      for (size_t i = begin; i < end; ++i) {
+        const TLanes& colour = Lanes[i];
+        auto difference = [&](int c) {
+          const __m128i d = _mm_sub_epi16(channel[c], colour.Channel[c]);
+          return _mm_max_epi16(d, _mm_sub_epi16(_mm_setzero_si128(), d));
+        };
+        const __m128i d = _mm_add_epi16(_mm_add_epi16(difference(0), difference(1)), difference(2));
+        const __m128i better = _mm_or_si128(
+            _mm_cmplt_epi16(d, distance), _mm_and_si128(_mm_cmpeq_epi16(d, distance), _mm_cmplt_epi16(colour.Index, index)));
+        distance = _mm_min_epi16(d, distance);
+        index = _mm_or_si128(_mm_and_si128(better, colour.Index), _mm_andnot_si128(better, index));
+      }
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(&Nearest[at]), _mm_packus_epi16(index, index));
+#else
+      for (size_t k = 0; k < kLanes; ++k) {
+        const liq_color q = QueryAt(Queries, at + k);
+        int best = guess[k], bestDistance = bound[k];
+        for (size_t i = begin; i < end; ++i) {
+          const int n = Order[i], d = Distance(Colours[size_t(n)], q);
+          if (d < bestDistance || (d == bestDistance && n < best)) best = n, bestDistance = d;
+        }
+        Nearest[at + k] = static_cast<uint8_t>(best);
+      }
+#endif
     }
-    return best.Nearest();
   }
 
  private:
-  static constexpr size_t kLanes = 8;
-  static constexpr int16_t kFar = 10000;  // three of these less a colour still fit 16 bits
-  struct alignas(16) TBlock {
-    int16_t Channel[kChannels][kLanes];
-    int16_t Sum[kLanes];
-    int16_t Index[kLanes];
-  };
-
-#ifdef __SSE2__
-  static __m128i Load(const int16_t* p) { return _mm_load_si128(reinterpret_cast<const __m128i*>(p)); }
-  static int LeastOf(__m128i v) {
-    v = _mm_min_epi16(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
-    v = _mm_min_epi16(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
-    v = _mm_min_epi16(v, _mm_shufflelo_epi16(v, _MM_SHUFFLE(2, 3, 0, 1)));
-    return static_cast<int16_t>(_mm_cvtsi128_si32(v));
+  static constexpr int kCubeBits = 3, kCubes = 1 << kCubeBits, kCubeSide = 256 / kCubes;
+  static size_t CubeOf(const liq_color& c) {
+    return size_t(c.r / kCubeSide) | size_t(c.g / kCubeSide) << kCubeBits | size_t(c.b / kCubeSide) << (2 * kCubeBits);
   }
-  // The nearest colour so far in each lane (its distance and index), without a branch.
-  class TBest {
-   public:
-    TBest(const liq_color& c, int d, int n) : Distance(_mm_set1_epi16(int16_t(d))), Index(_mm_set1_epi16(int16_t(n))) {
-      Colour[0] = _mm_set1_epi16(c.r), Colour[1] = _mm_set1_epi16(c.g), Colour[2] = _mm_set1_epi16(c.b);
-    }
-    // Takes the colours of Block that are nearer, or as near and of a lower index.
-    void Take(const TBlock& Block) {
-      auto difference = [&](int c) {
-        const __m128i d = _mm_sub_epi16(Load(Block.Channel[c]), Colour[c]);
-        return _mm_max_epi16(d, _mm_sub_epi16(_mm_setzero_si128(), d));
-      };
-      const __m128i d = _mm_add_epi16(_mm_add_epi16(difference(0), difference(1)), difference(2));
-      const __m128i index = Load(Block.Index);
-      const __m128i better = _mm_or_si128(_mm_cmplt_epi16(d, Distance),
-                                          _mm_and_si128(_mm_cmpeq_epi16(d, Distance), _mm_cmplt_epi16(index, Index)));
-      Distance = _mm_min_epi16(d, Distance);
-      Index = _mm_or_si128(_mm_and_si128(better, index), _mm_andnot_si128(better, Index));
-    }
-    // The least distance so far.
-    int Least() const { return LeastOf(Distance); }
-    int Nearest() const {
-      const __m128i least = _mm_cmpeq_epi16(Distance, _mm_set1_epi16(int16_t(Least())));
-      return LeastOf(_mm_or_si128(_mm_and_si128(least, Index), _mm_andnot_si128(least, _mm_set1_epi16(kFar))));
-    }
-
-   private:
-    __m128i Colour[kChannels], Distance, Index;
-  };
-#else
-  class TBest {
-   public:
-    TBest(const liq_color& c, int d, int n) : Colour(c), Distance(d), Index(n) {}
-    void Take(const TBlock& Block) {
-      for (size_t k = 0; k < kLanes; ++k) {
-        const int d = std::abs(Block.Channel[0][k] - Colour.r) + std::abs(Block.Channel[1][k] - Colour.g) +
-                      std::abs(Block.Channel[2][k] - Colour.b);
-        if (d < Distance || (d == Distance && Block.Index[k] < Index)) Distance = d, Index = Block.Index[k];
-      }
-    }
-    int Least() const { return Distance; }
-    int Nearest() const { return Index; }
-
-   private:
-    liq_color Colour;
-    int Distance, Index;
-  };
-#endif
+  static liq_color QueryAt(const TQueries& Queries, size_t q) {
+    return liq_color{static_cast<unsigned char>(Queries.Channel[0][q]), static_cast<unsigned char>(Queries.Channel[1][q]),
+                     static_cast<unsigned char>(Queries.Channel[2][q]), 255};
+  }
 
   const std::vector<liq_color>& Colours;  // by index
-  std::vector<TBlock> Blocks;
-  std::vector<uint8_t> FirstBlock;  // by sum
+  std::vector<uint8_t> Order;             // the indices by sum
+  std::array<uint16_t, kSums + 1> FirstOfSum;  // the place in Order of the first colour of each sum or more
+#ifdef __SSE2__
+  struct TLanes {
+    __m128i Channel[kChannels], Index;
+  };
+  std::vector<TLanes> Lanes;  // each colour of Order in every lane
+#endif
 };
 
 // A palette refined, and where it leaves the counted colours.
@@ -303,24 +302,19 @@ struct TRefined {
 
 // Moves every colour to the per-channel median of the counted colours nearest to it,
 // a few rounds over: what brings the mean difference per channel down the most for
-// the colours given. A colour that no counted colour is nearest to stays.
-TRefined RefineToMedians(const std::vector<liq_histogram_entry>& Entries, std::vector<liq_color> Palette) {
-  const size_t count = Entries.size(), colours = Palette.size();
-  TRefined refined;
-  std::vector<uint8_t>& nearestOf = refined.NearestOf;
-  nearestOf.resize(count);
-  {
-    // Neighbours in the colours' order are near in colour: each guesses the next.
-    const TNearest nearest(Palette);
-    for (size_t i = 0; i < count; ++i)
-      nearestOf[i] = static_cast<uint8_t>(nearest.Of(Entries[i].color, i > 0 ? nearestOf[i - 1] : -1, TNearest::TGuess::Near));
-  }
+// the colours given. A colour that no counted colour is nearest to stays. Queries
+// are the counted colours.
+TRefined RefineToMedians(const std::vector<liq_histogram_entry>& Entries, const TQueries& Queries,
+                         std::vector<liq_color> Palette) {
+  const size_t colours = Palette.size();
+  std::vector<uint8_t> nearest;  // by query
+  TNearest(Palette).All(Queries, nearest, false);
   std::vector<uint32_t> counts;
   for (int round = 0; round < kRefinementRounds; ++round) {
     counts.assign(colours * kChannels * 256, 0);
-    for (size_t i = 0; i < count; ++i) {
-      const liq_histogram_entry& e = Entries[i];
-      uint32_t* bins = &counts[size_t(nearestOf[i]) * kChannels * 256];
+    for (size_t q = 0; q < Queries.Count; ++q) {
+      const liq_histogram_entry& e = Entries[Queries.Place[q]];
+      uint32_t* bins = &counts[size_t(nearest[q]) * kChannels * 256];
       bins[e.color.r] += e.count;
       bins[256 + e.color.g] += e.count;
       bins[512 + e.color.b] += e.count;
@@ -341,13 +335,16 @@ TRefined RefineToMedians(const std::vector<liq_histogram_entry>& Entries, std::v
       }
     }
     if (!moved) break;
-    // Each counted colour's nearest of the colours moved; the last round's guesses.
-    const TNearest nearest(Palette);
-    for (size_t i = 0; i < count; ++i)
-      nearestOf[i] = static_cast<uint8_t>(nearest.Of(Entries[i].color, nearestOf[i], TNearest::TGuess::Likely));
+    // The nearest colours of the colours moved; the last round's are the guesses.
+    TNearest(Palette).All(Queries, nearest, true);
   }
-  for (size_t i = 0; i < count; ++i)
-    refined.Difference += uint64_t(Distance(Palette[nearestOf[i]], Entries[i].color)) * Entries[i].count;
+  TRefined refined;
+  refined.NearestOf.resize(Entries.size());
+  for (size_t q = 0; q < Queries.Count; ++q) {
+    const liq_histogram_entry& e = Entries[Queries.Place[q]];
+    refined.NearestOf[Queries.Place[q]] = nearest[q];
+    refined.Difference += uint64_t(Distance(Palette[nearest[q]], e.color)) * e.count;
+  }
   refined.Palette = std::move(Palette);
   return refined;
 }
@@ -432,19 +429,20 @@ std::vector<liq_color> MedianCut(std::vector<liq_histogram_entry> Entries, int L
 // ones take the transparent entry later).
 void MapNearest(const TRgbaPicture& Source, const TCounted& Counted, const TRefined& Refined,
                 std::array<uint8_t, kPixelCount>& Indices) {
-  const TNearest nearest(Refined.Palette);
-  int guess = -1;
+  std::vector<uint32_t> others;  // the places of the opaque pixels not counted
   const uint8_t* p = Source.Rgba.data();
   for (size_t i = 0; i < kPixelCount; ++i, p += kRgbaChannels) {
-    if (const int32_t entry = Counted.EntryOf[i]; entry >= 0) {
+    Indices[i] = 0;
+    if (const int32_t entry = Counted.EntryOf[i]; entry >= 0)
       Indices[i] = Refined.NearestOf[size_t(entry)];
-    } else if (IsOpaque(p)) {
-      guess = nearest.Of(ColourOf(p), guess, TNearest::TGuess::Near);
-      Indices[i] = static_cast<uint8_t>(guess);
-    } else {
-      Indices[i] = 0;
-    }
+    else if (IsOpaque(p))
+      others.push_back(static_cast<uint32_t>(i));
   }
+  if (others.empty()) return;
+  const TQueries queries(others.size(), [&](size_t i) { return ColourOf(&Source.Rgba[size_t(others[i]) * kRgbaChannels]); });
+  std::vector<uint8_t> nearest;
+  TNearest(Refined.Palette).All(queries, nearest, false);
+  for (size_t q = 0; q < queries.Count; ++q) Indices[others[queries.Place[q]]] = nearest[q];
 }
 
 }  // namespace
@@ -471,8 +469,9 @@ bool ReduceColours(const TRgbaPicture& Source, const TPictureSettings& Settings,
     // libimagequant's colours, refined, or a median cut's, refined, whichever ends
     // closer: the refinement stops at the nearest good set of colours, which for a
     // few colours is not always the best one.
-    TRefined quantized = RefineToMedians(entries, std::move(palette));
-    TRefined cut = RefineToMedians(entries, MedianCut(entries, opaqueLimit));
+    const TQueries queries(entries.size(), [&](size_t i) { return entries[i].color; });
+    TRefined quantized = RefineToMedians(entries, queries, std::move(palette));
+    TRefined cut = RefineToMedians(entries, queries, MedianCut(entries, opaqueLimit));
     const TRefined& closer = cut.Difference < quantized.Difference ? cut : quantized;
     MapNearest(Source, counted, closer, Picture.Pixels);
     palette = closer.Palette;
