@@ -1,8 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Mirelu developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures loaded with a colour limit: at most that many colours, chosen from the
-// painted opaque pixels, at least as close to the file as a plain median cut, a
-// transparent entry of their own for clear pixels, and the same bytes every time.
+// painted opaque pixels, at least as close to the file as a plain median cut, each
+// pixel its nearest colour unless dithered, a transparent entry of their own for
+// clear pixels, and the same bytes every time.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -159,6 +160,28 @@ TEST_P(Reduction, KeepsTheCountIsStableAndIsCloseToTheFile) {
     EXPECT_LE(reduced, median * 2) << "dithered, " << reduced << " against " << median;  // noise, not bias
   else
     EXPECT_LE(reduced, median) << reduced << " against the median cut's " << median;
+}
+
+TEST_P(Reduction, WithoutDitherEveryOpaquePixelTakesItsNearestColour) {
+  const ReduceCase& c = GetParam();
+  if (c.Dither) GTEST_SKIP() << "a dithered pixel takes a colour near it, not the nearest";
+  const TRgbaPicture source = SourceOf(c.File);
+  auto picture = std::make_unique<T256BmpObject>(Fixture(c.File), Limited(c.Colors, c.Dither, c.Mask));
+  ASSERT_TRUE(picture->Loaded) << picture->Message;
+  auto distance = [&](int n, size_t p) {
+    const uint32_t v = picture->Colors[n];
+    return std::abs(int(v & 0xFF) - source.Rgba[p * 4]) + std::abs(int((v >> 8) & 0xFF) - source.Rgba[p * 4 + 1]) +
+           std::abs(int((v >> 16) & 0xFF) - source.Rgba[p * 4 + 2]);
+  };
+  // Painted or not: the pixels a mask leaves out are sought apart from the counted ones.
+  for (size_t p = 0; p < kPixelCount; ++p) {
+    if (source.Rgba[p * 4 + 3] < kOpaqueAlpha) continue;
+    const int taken = distance(picture->Pixels[p], p);
+    for (int n = 0; n < picture->NumColors; ++n) {
+      if (n == picture->Transparent) continue;
+      ASSERT_LE(taken, distance(n, p)) << "pixel " << p << ", colour " << n;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
