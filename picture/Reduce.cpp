@@ -170,11 +170,11 @@ constexpr size_t kLanes = 8;
 
 // Colours whose nearest colours of a palette are sought, in ascending order of their
 // sums (of equal sums, in the order given), channel by channel: eight neighbours of
-// nearly the same sum are sought together. The last eight are filled up with copies
-// of the last colour.
+// nearly the same sum are sought together. The last block of eight is filled up
+// with copies of the last colour.
 struct TQueries {
-  template <typename F>  // F(i): the colour i of Count
-  TQueries(size_t Count_, F ColourAt) : Count(Count_) {
+  template <typename F>  // F(i): the colour i of Given
+  TQueries(size_t Given, F ColourAt) : Count(Given) {
     std::vector<uint32_t> first(kSums + 1, 0);
     for (size_t i = 0; i < Count; ++i) ++first[size_t(SumOf(ColourAt(i))) + 1];
     for (size_t s = 0; s < kSums; ++s) first[s + 1] += first[s];
