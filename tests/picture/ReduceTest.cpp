@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -162,9 +163,11 @@ TEST_P(Reduction, KeepsTheCountIsStableAndIsCloseToTheFile) {
     EXPECT_LE(reduced, median) << reduced << " against the median cut's " << median;
 }
 
-TEST_P(Reduction, WithoutDitherEveryOpaquePixelTakesItsNearestColour) {
+// The cases without dither: a dithered pixel takes a colour near it, not the nearest.
+class UnditheredReduction : public Reduction {};
+
+TEST_P(UnditheredReduction, EveryOpaquePixelTakesItsNearestColour) {
   const ReduceCase& c = GetParam();
-  if (c.Dither) GTEST_SKIP() << "a dithered pixel takes a colour near it, not the nearest";
   const TRgbaPicture source = SourceOf(c.File);
   auto picture = std::make_unique<T256BmpObject>(Fixture(c.File), Limited(c.Colors, c.Dither, c.Mask));
   ASSERT_TRUE(picture->Loaded) << picture->Message;
@@ -184,22 +187,33 @@ TEST_P(Reduction, WithoutDitherEveryOpaquePixelTakesItsNearestColour) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Reduce, Reduction,
-    ::testing::Values(ReduceCase{"fullcolour-24bit.bmp", 16, false, kMaskAll},
-                      ReduceCase{"fullcolour-24bit.bmp", 2, false, kMaskAll},
-                      ReduceCase{"fullcolour-24bit.bmp", 256, false, kMaskAll},
-                      ReduceCase{"fullcolour-24bit.bmp", 8, false, kMaskLeftUpper | kMaskRightLower},
-                      ReduceCase{"fullcolour-24bit.bmp", 16, true, kMaskAll},
-                      ReduceCase{"fullcolour-rgba.png", 16, false, kMaskAll},
-                      ReduceCase{"fullcolour-rgba.png", 3, false, kMaskAll},
-                      ReduceCase{"fullcolour-rgba.png", 64, false, kMaskLeftLower},
-                      ReduceCase{"fullcolour-rgba.png", 32, true, kMaskAll}),
-    [](const auto& info) {
-      const ReduceCase& c = info.param;
-      return std::string(c.File[11] == '2' ? "bmp" : "png") + "_" + std::to_string(c.Colors) +
-             (c.Dither ? "_dither" : "") + "_mask" + std::to_string(c.Mask);
-    });
+const ReduceCase kReduceCases[] = {
+    {"fullcolour-24bit.bmp", 16, false, kMaskAll},
+    {"fullcolour-24bit.bmp", 2, false, kMaskAll},
+    {"fullcolour-24bit.bmp", 256, false, kMaskAll},
+    {"fullcolour-24bit.bmp", 8, false, kMaskLeftUpper | kMaskRightLower},
+    {"fullcolour-24bit.bmp", 16, true, kMaskAll},
+    {"fullcolour-rgba.png", 16, false, kMaskAll},
+    {"fullcolour-rgba.png", 3, false, kMaskAll},
+    {"fullcolour-rgba.png", 64, false, kMaskLeftLower},
+    {"fullcolour-rgba.png", 32, true, kMaskAll},
+};
+
+std::vector<ReduceCase> UnditheredCases() {
+  std::vector<ReduceCase> cases;
+  std::copy_if(std::begin(kReduceCases), std::end(kReduceCases), std::back_inserter(cases),
+               [](const ReduceCase& c) { return !c.Dither; });
+  return cases;
+}
+
+std::string ReduceCaseName(const ::testing::TestParamInfo<ReduceCase>& Info) {
+  const ReduceCase& c = Info.param;
+  return std::string(c.File[11] == '2' ? "bmp" : "png") + "_" + std::to_string(c.Colors) + (c.Dither ? "_dither" : "") +
+         "_mask" + std::to_string(c.Mask);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reduce, Reduction, ::testing::ValuesIn(kReduceCases), ReduceCaseName);
+INSTANTIATE_TEST_SUITE_P(Reduce, UnditheredReduction, ::testing::ValuesIn(UnditheredCases()), ReduceCaseName);
 
 // A picture whose left half is red shades and right half blue shades.
 TRgbaPicture Halves() {
