@@ -20,15 +20,15 @@
 //   Reduce:    reduce a full-colour 320 x 400 picture to 16 and to 256 colours,
 //              without dithering, all four pixels painted;
 //   ReduceFloor: libimagequant's own quantize of the same pixels to as many colours
-//              and its plain remap of them (dithering level 0: the remap's least
-//              work; Debian's 2.17 does not dither by default, newer versions do).
+//              and its plain remap of them (dithering level 0, the remap's least
+//              work, set here: its documentation gives 1.0 as the default, though
+//              Debian's 2.17 leaves the level at 0).
 //              Both sides run on one thread: Debian's libimagequant runs parts of
 //              its work on OpenMP threads and the reduction's own refinement is
 //              plain code, so wall time would set threads against work, and
 //              libgomp's threads, waiting busily after each parallel part, were
 //              about 40 % of the profile on both sides. The Windows build has no
-//              OpenMP at all. One thread is also what CPU time over all threads
-//              measures, less the busy waiting.
+//              OpenMP at all. On one thread, wall time is each side's work.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
