@@ -19,8 +19,16 @@
 //              over the target and flush the folder;
 //   Reduce:    reduce a full-colour 320 x 400 picture to 16 and to 256 colours,
 //              without dithering, all four pixels painted;
-//   ReduceFloor: libimagequant's own quantize and remap of the same pixels to as
-//              many colours.
+//   ReduceFloor: libimagequant's own quantize of the same pixels to as many colours
+//              and its plain remap of them (dithering level 0, the remap's least
+//              work, set here: its documentation gives 1.0 as the default, though
+//              Debian's 2.17 leaves the level at 0).
+//              Both sides run on one thread: Debian's libimagequant runs parts of
+//              its work on OpenMP threads and the reduction's own refinement is
+//              plain code, so wall time would set threads against work, and
+//              libgomp's threads, waiting busily after each parallel part, were
+//              about 40 % of the profile on both sides. The Windows build has no
+//              OpenMP at all. On one thread, wall time is each side's work.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -36,6 +44,9 @@
 
 #include <libimagequant.h>
 #include <png.h>
+#ifdef _OPENMP
+#include <omp.h>
+#endif
 
 #include <csetjmp>
 #include <cstring>
@@ -325,7 +336,15 @@ const TRgbaPicture& FullColourPicture() {
   return picture;
 }
 
+// libimagequant's parallel parts on the calling thread alone (see the top).
+void OneThread() {
+#ifdef _OPENMP
+  omp_set_num_threads(1);
+#endif
+}
+
 void BM_Reduce(benchmark::State& state) {
+  OneThread();
   const TRgbaPicture& source = FullColourPicture();
   auto picture = std::make_unique<T256BmpObject>();
   TPictureSettings settings = kLoadedSettings;
@@ -339,6 +358,7 @@ void BM_Reduce(benchmark::State& state) {
 BENCHMARK(BM_Reduce)->Arg(16)->Arg(256)->Unit(benchmark::kMillisecond);
 
 void BM_ReduceFloor(benchmark::State& state) {
+  OneThread();
   const TRgbaPicture& source = FullColourPicture();
   std::vector<uint8_t> indices(kPixelCount);
   for (auto _ : state) {
@@ -346,7 +366,7 @@ void BM_ReduceFloor(benchmark::State& state) {
     liq_set_max_colors(attr, static_cast<int>(state.range(0)));
     liq_image* image = liq_image_create_rgba(attr, source.Rgba.data(), kBmpWidth, kBmpHeight, 0);
     liq_result* result = nullptr;
-    if (liq_image_quantize(image, attr, &result) != LIQ_OK ||
+    if (liq_image_quantize(image, attr, &result) != LIQ_OK || liq_set_dithering_level(result, 0) != LIQ_OK ||
         liq_write_remapped_image(result, image, indices.data(), indices.size()) != LIQ_OK)
       state.SkipWithError("libimagequant failed");
     benchmark::DoNotOptimize(indices.data());

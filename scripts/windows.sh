@@ -87,7 +87,9 @@ cmake_windows() {  # source build [options...]
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$DEPS" "${LAUNCHER[@]}" "$@" >/dev/null
 }
 
-if [ ! -e "$DEPS/.built" ]; then
+# The stamp names the recipe of the libraries: a new one rebuilds them.
+DEPS_RECIPE="libpng, libimagequant with a merge sort, GoogleTest"
+if [ "$(cat "$DEPS/.built" 2>/dev/null)" != "$DEPS_RECIPE" ]; then
   step "Debian's sources of libpng and libimagequant"
   fetch_sources
   verify_sources
@@ -102,11 +104,60 @@ if [ ! -e "$DEPS/.built" ]; then
   # sources are compiled here, as Debian builds them (SSE on x86-64, C99), without
   # OpenMP (one picture is small).
   liq=$SOURCES/libimagequant
+  rm -rf "$SOURCES/liq-build"
   mkdir -p "$SOURCES/liq-build" "$DEPS/include" "$DEPS/lib/pkgconfig"
+  # libimagequant sorts with qsort where elements can tie: palette colours of equal
+  # weight, candidates at equal distances, channels of equal variance. glibc's qsort
+  # is a merge sort and puts ties in one order, the Windows C library's in another,
+  # and a reduced picture then had other colours or another palette order on
+  # Windows. The Windows build sorts with this merge sort, which orders as glibc's
+  # does: halves of n / 2 and n - n / 2, and of two elements the left one first unless
+  # the comparison says it is greater. (With no memory for the merge, a stable
+  # insertion sort, as glibc falls back to a sort in place.)
+  cat >"$SOURCES/liq-build/merge-qsort.h" <<'C'
+#include <stdlib.h>
+void liq_merge_qsort(void *base, size_t count, size_t size, int (*compare)(const void *, const void *));
+#define qsort liq_merge_qsort
+C
+  cat >"$SOURCES/liq-build/merge-qsort.c" <<'C'
+#include <string.h>
+#include "merge-qsort.h"
+#undef qsort
+static void merge_sort(char *b, size_t n, size_t s, int (*compare)(const void *, const void *), char *t) {
+  if (n <= 1) return;
+  size_t n1 = n / 2, n2 = n - n1;
+  char *b1 = b, *b2 = b + n1 * s, *out = t;
+  merge_sort(b1, n1, s, compare, t);
+  merge_sort(b2, n2, s, compare, t);
+  while (n1 > 0 && n2 > 0) {
+    if (compare(b1, b2) <= 0) memcpy(out, b1, s), b1 += s, --n1;
+    else memcpy(out, b2, s), b2 += s, --n2;
+    out += s;
+  }
+  if (n1 > 0) memcpy(out, b1, n1 * s);
+  memcpy(b, t, (n - n2) * s);
+}
+void liq_merge_qsort(void *base, size_t count, size_t size, int (*compare)(const void *, const void *)) {
+  char *b = base, *t = count > 1 ? malloc(count * size) : NULL;
+  if (t) {
+    merge_sort(b, count, size, compare, t);
+    free(t);
+    return;
+  }
+  for (size_t i = 1; i < count; ++i)
+    for (size_t j = i; j > 0 && compare(b + (j - 1) * size, b + j * size) > 0; --j)
+      for (size_t k = 0; k < size; ++k) {
+        const char c = b[(j - 1) * size + k];
+        b[(j - 1) * size + k] = b[j * size + k], b[j * size + k] = c;
+      }
+}
+C
   for c in libimagequant blur mediancut mempool nearest pam kmeans; do
-    $TRIPLE-gcc-posix -std=c99 -O2 -DNDEBUG -DUSE_SSE=1 -Wno-attributes -c "$liq/$c.c" -o "$SOURCES/liq-build/$c.o" &
+    $TRIPLE-gcc-posix -std=c99 -O2 -DNDEBUG -DUSE_SSE=1 -Wno-attributes -include "$SOURCES/liq-build/merge-qsort.h" \
+      -c "$liq/$c.c" -o "$SOURCES/liq-build/$c.o" &
     if (( $(jobs -r | wc -l) >= JOBS )); then wait -n; fi
   done
+  $TRIPLE-gcc-posix -std=c99 -O2 -c "$SOURCES/liq-build/merge-qsort.c" -o "$SOURCES/liq-build/merge-qsort.o"
   wait
   rm -f "$DEPS/lib/libimagequant.a"
   $TRIPLE-ar rcs "$DEPS/lib/libimagequant.a" "$SOURCES"/liq-build/*.o
@@ -117,7 +168,7 @@ if [ ! -e "$DEPS/.built" ]; then
   step "GoogleTest"
   cmake_windows /usr/src/googletest "$SOURCES/googletest-build" -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
   cmake --build "$SOURCES/googletest-build" -j"$JOBS" --target install >/dev/null
-  touch "$DEPS/.built"
+  echo "$DEPS_RECIPE" >"$DEPS/.built"
 fi
 
 # ------------------------------------------------------------ the cross-build

@@ -1,13 +1,15 @@
 // SPDX-FileCopyrightText: 2026 The Mirelu developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures loaded with a colour limit: at most that many colours, chosen from the
-// painted opaque pixels, at least as close to the file as a plain median cut, a
-// transparent entry of their own for clear pixels, and the same bytes every time.
+// painted opaque pixels, at least as close to the file as a plain median cut, each
+// pixel its nearest colour unless dithered, a transparent entry of their own for
+// clear pixels, and the same bytes every time.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -161,22 +163,57 @@ TEST_P(Reduction, KeepsTheCountIsStableAndIsCloseToTheFile) {
     EXPECT_LE(reduced, median) << reduced << " against the median cut's " << median;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Reduce, Reduction,
-    ::testing::Values(ReduceCase{"fullcolour-24bit.bmp", 16, false, kMaskAll},
-                      ReduceCase{"fullcolour-24bit.bmp", 2, false, kMaskAll},
-                      ReduceCase{"fullcolour-24bit.bmp", 256, false, kMaskAll},
-                      ReduceCase{"fullcolour-24bit.bmp", 8, false, kMaskLeftUpper | kMaskRightLower},
-                      ReduceCase{"fullcolour-24bit.bmp", 16, true, kMaskAll},
-                      ReduceCase{"fullcolour-rgba.png", 16, false, kMaskAll},
-                      ReduceCase{"fullcolour-rgba.png", 3, false, kMaskAll},
-                      ReduceCase{"fullcolour-rgba.png", 64, false, kMaskLeftLower},
-                      ReduceCase{"fullcolour-rgba.png", 32, true, kMaskAll}),
-    [](const auto& info) {
-      const ReduceCase& c = info.param;
-      return std::string(c.File[11] == '2' ? "bmp" : "png") + "_" + std::to_string(c.Colors) +
-             (c.Dither ? "_dither" : "") + "_mask" + std::to_string(c.Mask);
-    });
+// The cases without dither: a dithered pixel takes a colour near it, not the nearest.
+class UnditheredReduction : public Reduction {};
+
+TEST_P(UnditheredReduction, EveryOpaquePixelTakesItsNearestColour) {
+  const ReduceCase& c = GetParam();
+  const TRgbaPicture source = SourceOf(c.File);
+  auto picture = std::make_unique<T256BmpObject>(Fixture(c.File), Limited(c.Colors, c.Dither, c.Mask));
+  ASSERT_TRUE(picture->Loaded) << picture->Message;
+  auto distance = [&](int n, size_t p) {
+    const uint32_t v = picture->Colors[n];
+    return std::abs(int(v & 0xFF) - source.Rgba[p * 4]) + std::abs(int((v >> 8) & 0xFF) - source.Rgba[p * 4 + 1]) +
+           std::abs(int((v >> 16) & 0xFF) - source.Rgba[p * 4 + 2]);
+  };
+  // Painted or not: the pixels a mask leaves out are sought apart from the counted ones.
+  for (size_t p = 0; p < kPixelCount; ++p) {
+    if (source.Rgba[p * 4 + 3] < kOpaqueAlpha) continue;
+    const int taken = distance(picture->Pixels[p], p);
+    for (int n = 0; n < picture->NumColors; ++n) {
+      if (n == picture->Transparent) continue;
+      ASSERT_LE(taken, distance(n, p)) << "pixel " << p << ", colour " << n;
+    }
+  }
+}
+
+const ReduceCase kReduceCases[] = {
+    {"fullcolour-24bit.bmp", 16, false, kMaskAll},
+    {"fullcolour-24bit.bmp", 2, false, kMaskAll},
+    {"fullcolour-24bit.bmp", 256, false, kMaskAll},
+    {"fullcolour-24bit.bmp", 8, false, kMaskLeftUpper | kMaskRightLower},
+    {"fullcolour-24bit.bmp", 16, true, kMaskAll},
+    {"fullcolour-rgba.png", 16, false, kMaskAll},
+    {"fullcolour-rgba.png", 3, false, kMaskAll},
+    {"fullcolour-rgba.png", 64, false, kMaskLeftLower},
+    {"fullcolour-rgba.png", 32, true, kMaskAll},
+};
+
+std::vector<ReduceCase> UnditheredCases() {
+  std::vector<ReduceCase> cases;
+  std::copy_if(std::begin(kReduceCases), std::end(kReduceCases), std::back_inserter(cases),
+               [](const ReduceCase& c) { return !c.Dither; });
+  return cases;
+}
+
+std::string ReduceCaseName(const ::testing::TestParamInfo<ReduceCase>& Info) {
+  const ReduceCase& c = Info.param;
+  return std::string(c.File[11] == '2' ? "bmp" : "png") + "_" + std::to_string(c.Colors) + (c.Dither ? "_dither" : "") +
+         "_mask" + std::to_string(c.Mask);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reduce, Reduction, ::testing::ValuesIn(kReduceCases), ReduceCaseName);
+INSTANTIATE_TEST_SUITE_P(Reduce, UnditheredReduction, ::testing::ValuesIn(UnditheredCases()), ReduceCaseName);
 
 // A picture whose left half is red shades and right half blue shades.
 TRgbaPicture Halves() {
