@@ -10,10 +10,8 @@
 //   upward (closing the hole the transparent index leaves), modulo 256, and
 //   Pixels[p] := new, Colors[new] := Layer.Colors[old].
 // SynthesisPerPixel says exactly that; Synthesis does the same eight pixels at a time.
-#include <algorithm>
 #include <array>
 #include <cstring>
-#include <vector>
 
 #include "picture/u256bmp.h"
 #include "platform/wrap.h"
@@ -37,12 +35,19 @@ int64_t IndexLimit(const T256BmpObject& Layer) {
 
 using TIndexTable = std::array<uint8_t, kPaletteEntries>;
 
-// The new index of every layer index, formed modulo 256 from the low byte of the offset.
+// The new index of layer index Old, formed modulo 256 from the low byte of the offset.
+uint8_t NewIndex(uint32_t Old, uint32_t Offset, int64_t Limit) {
+  return static_cast<uint8_t>(Old + Offset - (Old < Limit ? 0 : 1));
+}
+
+uint32_t OffsetByte(const T256BmpObject& Layer) { return static_cast<uint32_t>(Layer.ColorOffset) & 0xFF; }
+
+// The new index of every layer index.
 TIndexTable NewIndexTable(const T256BmpObject& Layer) {
   const int64_t limit = IndexLimit(Layer);
-  const uint32_t offset = static_cast<uint32_t>(Layer.ColorOffset) & 0xFF;
+  const uint32_t offset = OffsetByte(Layer);
   TIndexTable table;
-  for (uint32_t old = 0; old < kPaletteEntries; ++old) table[old] = static_cast<uint8_t>(old + offset - (old < limit ? 0 : 1));
+  for (uint32_t old = 0; old < kPaletteEntries; ++old) table[old] = NewIndex(old, offset, limit);
   return table;
 }
 
@@ -191,18 +196,43 @@ bool T256BmpObject::SynthesisColors(const T256BmpObject& Layer, const TPaintedIn
     Message += kNoRoom;
     return false;
   }
-  TakeColors(*this, Layer, NewIndexTable(Layer), Painted.data());
+  // The colours as TakeColors takes them, for the painted indices alone.
+  const int64_t limit = IndexLimit(Layer);
+  const uint32_t offset = OffsetByte(Layer);
+  for (int k = 0; k < Painted.Count; ++k) {
+    const uint8_t old = Painted.Indices[static_cast<size_t>(k)];
+    Colors[NewIndex(old, offset, limit)] = Layer.Colors[old];
+  }
   NumColors = WrapAdd(NumColors, need);
   Message = kSynthesisDone;
   return true;
 }
 
 TPaintedIndices PaintedIndices(const T256BmpObject& Layer) {
-  std::vector<uint8_t> scratch(kPixelCount);
+  // Marked as MergePixels marks them: an unpainted column marks the dummy half.
   uint8_t painted[2 * kPaletteEntries] = {};
-  MergePixels(Layer, NewIndexTable(Layer), scratch.data(), painted);
+  for (int j = 0; j < kBmpHeight; ++j) {
+    const TRowPlan plan(Layer.ShowMask, j);
+    if (plan.PaintsNothing()) continue;
+    const uint8_t* src = Layer.Pixels.data() + j * kBmpWidth;
+    for (int x = 0; x < kBmpWidth; x += kGroup) {
+      const uint64_t group = LoadGroup(src + x);
+      const auto first = static_cast<uint8_t>(group);
+      if (group == kLowBytes * first) {
+        painted[first + plan.MarkEven] = 1;
+        painted[first + plan.MarkOdd] = 1;
+        continue;
+      }
+#pragma GCC unroll 4
+      for (int b = 0; b < kGroup; b += 2) {
+        painted[src[x + b] + plan.MarkEven] = 1;
+        painted[src[x + b + 1] + plan.MarkOdd] = 1;
+      }
+    }
+  }
   TPaintedIndices result;
-  std::copy(painted, painted + kPaletteEntries, result.begin());
+  for (int old = 0; old < kPaletteEntries; ++old)
+    if (painted[old] && old != Layer.Transparent) result.Indices[static_cast<size_t>(result.Count++)] = static_cast<uint8_t>(old);
   return result;
 }
 

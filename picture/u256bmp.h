@@ -106,9 +106,12 @@ int32_t LayerEntryCount(int32_t NumColors, int32_t Transparent);
 // Taken; counted in 64 bits, so that a huge count cannot wrap round and pass.
 constexpr bool LayerFits(int32_t Taken, int32_t Need) { return static_cast<int64_t>(Need) + Taken <= kPaletteEntries; }
 
-// Which of a layer's indices a merge paints (1) or not (0): those its pixels use
-// under its mask, the transparent index left out.
-using TPaintedIndices = std::array<uint8_t, kPaletteEntries>;
+// Which of a layer's indices a merge paints: those its pixels use under its mask,
+// the transparent index left out; the first Count of Indices, ascending.
+struct TPaintedIndices {
+  std::array<uint8_t, kPaletteEntries> Indices{};
+  int Count = 0;
+};
 
 // ---------------------------------------------------------------- outcomes
 
@@ -244,6 +247,8 @@ class T256BmpObject : public TPictureSettings {
 // tests and the fuzz target compare Synthesis against it on random layers.
 bool SynthesisPerPixel(T256BmpObject& Composite, const T256BmpObject& Layer);
 
+// What a merge of Layer paints, found without painting: one look at every pixel
+// under the mask (a group of eight of one index, once).
 TPaintedIndices PaintedIndices(const T256BmpObject& Layer);
 
 // Palette entry in file order (blue, green, red, reserved) <-> colour value
