@@ -101,15 +101,8 @@ struct TRowPlan {
   bool PaintsNothing() const { return Columns == 0; }
 };
 
-// A group whose every pixel is painted: the new indices, gathered into a word, go
-// straight in. A group of one index (flat areas) marks it once.
-inline void PaintWholeGroup(uint64_t group, uint8_t* dst, const TIndexTable& newIndex, uint8_t* painted) {
-  const auto first = static_cast<uint8_t>(group);
-  if (group == kLowBytes * first) {
-    StoreGroup(dst, kLowBytes * newIndex[first]);
-    painted[first] = 1;
-    return;
-  }
+// A group whose every pixel is painted: its new indices gathered into a word.
+inline uint64_t WholeGroup(uint64_t group, const TIndexTable& newIndex, uint8_t* painted) {
   uint64_t fresh = 0;
 #pragma GCC unroll 8
   for (int b = 0; b < 8 * kGroup; b += 8) {
@@ -117,13 +110,12 @@ inline void PaintWholeGroup(uint64_t group, uint8_t* dst, const TIndexTable& new
     fresh |= static_cast<uint64_t>(newIndex[v]) << b;
     painted[v] = 1;
   }
-  StoreGroup(dst, fresh);
+  return fresh;
 }
 
-// Any other group: the new indices are gathered into a word and blended into the
-// composite's word under paint, the bytes that are painted.
-inline void BlendGroup(const uint8_t* src, uint8_t* dst, uint64_t paint, const TIndexTable& newIndex,
-                       uint8_t* painted, const TRowPlan& plan) {
+// Any other group: the new indices gathered into a word, to be blended into the
+// composite's word under the bytes that are painted.
+inline uint64_t PartGroup(const uint8_t* src, const TIndexTable& newIndex, uint8_t* painted, const TRowPlan& plan) {
   uint64_t fresh = 0;
 #pragma GCC unroll 4
   for (int b = 0; b < kGroup; b += 2) {
@@ -132,19 +124,31 @@ inline void BlendGroup(const uint8_t* src, uint8_t* dst, uint64_t paint, const T
     painted[even + plan.MarkEven] = 1;
     painted[odd + plan.MarkOdd] = 1;
   }
-  StoreGroup(dst, (LoadGroup(dst) & ~paint) | (fresh & paint));
+  return fresh;
 }
 
-// One row of the layer into the same row of the composite.
+// One row of the layer into the same row of the composite. A group painted whole
+// that holds the same eight indices as the one before it paints what that one did:
+// its new indices and its marks are known (a flat area costs a comparison a group).
 inline void MergeRow(const uint8_t* src, uint8_t* dst, const TRowPlan& plan, const TTransparentBytes& transparent,
                      const TIndexTable& newIndex, uint8_t* painted) {
+  bool known = false;  // a group painted whole lies before this one
+  uint64_t previous = 0, previousFresh = 0;
   for (int x = 0; x < kBmpWidth; x += kGroup) {
     const uint64_t group = LoadGroup(src + x);
+    if (known && group == previous) {
+      StoreGroup(dst + x, previousFresh);
+      continue;
+    }
     const uint64_t paint = plan.Columns & transparent.Opaque(group);
-    if (paint == kAllBytes)
-      PaintWholeGroup(group, dst + x, newIndex, painted);
-    else
-      BlendGroup(src + x, dst + x, paint, newIndex, painted, plan);
+    if (paint == kAllBytes) {
+      known = true;
+      previous = group;
+      previousFresh = WholeGroup(group, newIndex, painted);
+      StoreGroup(dst + x, previousFresh);
+    } else {
+      StoreGroup(dst + x, (LoadGroup(dst + x) & ~paint) | (PartGroup(src + x, newIndex, painted, plan) & paint));
+    }
   }
 }
 
@@ -215,14 +219,11 @@ TPaintedIndices PaintedIndices(const T256BmpObject& Layer) {
     const TRowPlan plan(Layer.ShowMask, j);
     if (plan.PaintsNothing()) continue;
     const uint8_t* src = Layer.Pixels.data() + j * kBmpWidth;
+    uint64_t previous = ~LoadGroup(src);  // no group before the first
     for (int x = 0; x < kBmpWidth; x += kGroup) {
       const uint64_t group = LoadGroup(src + x);
-      const auto first = static_cast<uint8_t>(group);
-      if (group == kLowBytes * first) {
-        painted[first + plan.MarkEven] = 1;
-        painted[first + plan.MarkOdd] = 1;
-        continue;
-      }
+      if (group == previous) continue;  // its indices are marked
+      previous = group;
 #pragma GCC unroll 4
       for (int b = 0; b < kGroup; b += 2) {
         painted[src[x + b] + plan.MarkEven] = 1;

@@ -57,7 +57,6 @@ TPictureFormat FormatOf(std::span<const uint8_t> Bytes) {
 
 // Eight indices at a time, a group being eight bytes read as one little-endian word.
 constexpr int kGroup = 8;
-constexpr uint64_t kLowBytes = 0x0101010101010101ULL;
 
 uint64_t LoadGroup(const uint8_t* p) {
   uint64_t word;
@@ -65,17 +64,15 @@ uint64_t LoadGroup(const uint8_t* p) {
   return word;
 }
 
-// Sets Used of every index of the Count indices at Src; a group of eight of one
-// index (a flat area) marks it once.
+// Sets Used of every index of the Count indices at Src; a group of eight that holds
+// what the group before it held (a flat area) has nothing to mark.
 void MarkIndices(const uint8_t* Src, size_t Count, std::array<bool, kPaletteEntries>& Used) {
   size_t p = 0;
+  uint64_t previous = Count >= kGroup ? ~LoadGroup(Src) : 0;  // no group before the first
   for (; p + kGroup <= Count; p += kGroup) {
     const uint64_t group = LoadGroup(Src + p);
-    const auto first = static_cast<uint8_t>(group);
-    if (group == kLowBytes * first) {
-      Used[first] = true;
-      continue;
-    }
+    if (group == previous) continue;
+    previous = group;
 #pragma GCC unroll 8
     for (int b = 0; b < kGroup; ++b) Used[Src[p + static_cast<size_t>(b)]] = true;
   }

@@ -248,7 +248,7 @@ class T256BmpObject : public TPictureSettings {
 bool SynthesisPerPixel(T256BmpObject& Composite, const T256BmpObject& Layer);
 
 // What a merge of Layer paints, found without painting: one look at every pixel
-// under the mask (a group of eight of one index, once).
+// under the mask (a group of eight like the one before it, none).
 TPaintedIndices PaintedIndices(const T256BmpObject& Layer);
 
 // Palette entry in file order (blue, green, red, reserved) <-> colour value
