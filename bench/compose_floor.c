@@ -9,7 +9,8 @@
 // Each distinct file is read once, with one pass marking the indices it uses; every
 // row then takes its colours at its palette offset, and the topmost row of each file
 // one table-lookup pass into the composite (every row of a file paints the same
-// pixels)
+// pixels); a flat area costs the marking pass a comparison a group of eight pixels,
+// the look-up pass one look-up a group
 // (a row that no longer fits is left out; the entries no row takes are the list's
 // last row, the free one, and come first); the composite is saved as the composer
 // saves: a new file beside OUT, flushed, renamed over OUT, the folder flushed.
@@ -25,6 +26,7 @@
 enum { kWidth = 320, kHeight = 400, kPixels = kWidth * kHeight, kEntries = 256 };
 enum { kHeadSize = 14 + 40, kPixelOffset = kHeadSize + 4 * kEntries, kFileSize = kPixelOffset + kPixels };
 enum { kMaxPictures = 1024 };
+static const uint64_t kOneIndex = 0x0101010101010101ULL;  // times an index: eight pixels of it
 
 struct Picture {
   char* path;
@@ -83,8 +85,25 @@ static struct Picture* Load(const char* path) {
   const uint32_t offset = size >= kHeadSize ? Le32(p->file + 10) : 0;
   if (size < kPixelOffset || offset > size || size - offset < kPixels) Die(path);
   p->pixels = p->file + offset;
+  // A group of eight pixels that holds what the group before it held (a flat area)
+  // has nothing to mark.
   uint8_t used[kEntries] = {0};
-  for (int i = 0; i < kPixels; ++i) used[p->pixels[i]] = 1;
+  uint64_t previous = 0;
+  for (int i = 0; i < kPixels; i += 8) {
+    const uint8_t* g = p->pixels + i;
+    uint64_t group;
+    memcpy(&group, g, 8);
+    if (i > 0 && group == previous) continue;
+    previous = group;
+    used[g[0]] = 1;
+    used[g[1]] = 1;
+    used[g[2]] = 1;
+    used[g[3]] = 1;
+    used[g[4]] = 1;
+    used[g[5]] = 1;
+    used[g[6]] = 1;
+    used[g[7]] = 1;
+  }
   for (int old = 0; old < kEntries; ++old) {
     p->renumber[old] = (uint8_t)p->count;
     if (used[old]) p->quads[p->count++] = Le32(p->file + kHeadSize + 4 * old);
@@ -92,12 +111,16 @@ static struct Picture* Load(const char* path) {
   return p;
 }
 
-// dst[i] = table[src[i]], eight pixels a word.
+// dst[i] = table[src[i]], eight pixels a word; eight pixels of one index (a flat
+// area) take one look-up.
 static void LookupPass(const uint8_t* src, uint8_t* dst, const uint8_t* table) {
   for (int i = 0; i < kPixels; i += 8) {
     uint64_t in, out = 0;
     memcpy(&in, src + i, 8);
-    for (int b = 0; b < 64; b += 8) out |= (uint64_t)table[(in >> b) & 0xFF] << b;
+    if (in == kOneIndex * (in & 0xFF))
+      out = kOneIndex * table[in & 0xFF];
+    else
+      for (int b = 0; b < 64; b += 8) out |= (uint64_t)table[(in >> b) & 0xFF] << b;
     memcpy(dst + i, &out, 8);
   }
 }
@@ -146,9 +169,11 @@ int main(int argc, char** argv) {
   for (int r = rowCount - 1; r >= 0; --r) {
     const struct Picture* p = rows[r];
     if (total + p->count > kEntries) continue;
-    uint8_t table[kEntries];
-    for (int old = 0; old < kEntries; ++old) table[old] = (uint8_t)(total + p->renumber[old]);
-    if (r == p->top) LookupPass(p->pixels, pixels, table);
+    if (r == p->top) {
+      uint8_t table[kEntries];
+      for (int old = 0; old < kEntries; ++old) table[old] = (uint8_t)(total + p->renumber[old]);
+      LookupPass(p->pixels, pixels, table);
+    }
     memcpy(composite + kHeadSize + 4 * total, p->quads, 4 * (size_t)p->count);
     total += p->count;
   }
