@@ -13,8 +13,10 @@
 // the look-up pass one look-up a group
 // (a row that no longer fits is left out; the entries no row takes are the list's
 // last row, the free one, and come first); the composite is saved as the composer
-// saves: a new file beside OUT, flushed, renamed over OUT, the folder flushed.
+// saves (Save says what that must include), with the composer's status line.
 // No checks beyond what keeps the program from reading out of bounds.
+#define _GNU_SOURCE  // O_TMPFILE
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -125,17 +127,35 @@ static void LookupPass(const uint8_t* src, uint8_t* dst, const uint8_t* table) {
   }
 }
 
+// The least of what the composer's save must do for the target: look at it (a
+// regular file, not a link, that this user may write), write the new file without a
+// name and flush it, look through the folder (where the composer removes the
+// temporary files of killed saves), print the status line before anything is put in
+// place, give the new file the permission bits of the one it replaces, name it,
+// rename it over the target and flush the folder.
 static void Save(const char* target) {
-  char temp[4096], folder[4096];
-  snprintf(temp, sizeof temp, "%s.floor-tmp", target);
+  char folder[4096], temp[4096], descriptor[64];
   snprintf(folder, sizeof folder, "%s", target);
   char* slash = strrchr(folder, '/');
   if (slash)
     slash[1] = '\0';
   else
     strcpy(folder, ".");
-  const int fd = open(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0 || write(fd, composite, kFileSize) != kFileSize || fsync(fd) != 0 || close(fd) != 0) Die(temp);
+  struct stat old;
+  const int existed = lstat(target, &old) == 0;
+  if (existed && (!S_ISREG(old.st_mode) || access(target, W_OK) != 0)) Die(target);
+  const int fd = open(folder, O_TMPFILE | O_WRONLY | O_CLOEXEC, existed ? 0600 : 0666);
+  if (fd < 0 || write(fd, composite, kFileSize) != kFileSize || fsync(fd) != 0) Die(target);
+  DIR* entries = opendir(folder);
+  if (!entries) Die(folder);
+  while (readdir(entries)) continue;
+  closedir(entries);
+  printf("%sに保存しました。\n", target);
+  if (fflush(stdout) != 0) Die("standard output");
+  if (existed && fchmod(fd, old.st_mode & 07777) != 0) Die(target);
+  snprintf(descriptor, sizeof descriptor, "/proc/self/fd/%d", fd);
+  snprintf(temp, sizeof temp, "%s/.floor-%d.tmp", folder, (int)getpid());
+  if (linkat(AT_FDCWD, descriptor, AT_FDCWD, temp, AT_SYMLINK_FOLLOW) != 0 || close(fd) != 0) Die(temp);
   if (rename(temp, target) != 0) Die(target);
   const int dir = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0 || fsync(dir) != 0 || close(dir) != 0) Die(folder);
