@@ -132,6 +132,19 @@ inline uint64_t PartGroup(const uint8_t* src, const TIndexTable& newIndex, uint8
 // its new indices and its marks are known (a flat area costs a comparison a group).
 inline void MergeRow(const uint8_t* src, uint8_t* dst, const TRowPlan& plan, const TTransparentBytes& transparent,
                      const TIndexTable& newIndex, uint8_t* painted) {
+  if (plan.Columns == kAllBytes && !transparent.Matches) {
+    // Every pixel of the row is painted (the mask's common case, no transparent index).
+    uint64_t previous = ~LoadGroup(src), fresh = 0;  // no group before the first
+    for (int x = 0; x < kBmpWidth; x += kGroup) {
+      const uint64_t group = LoadGroup(src + x);
+      if (group != previous) {
+        previous = group;
+        fresh = WholeGroup(group, newIndex, painted);
+      }
+      StoreGroup(dst + x, fresh);
+    }
+    return;
+  }
   bool known = false;  // a group painted whole lies before this one
   uint64_t previous = 0, previousFresh = 0;
   for (int x = 0; x < kBmpWidth; x += kGroup) {
