@@ -127,13 +127,14 @@ inline uint64_t PartGroup(const uint8_t* src, const TIndexTable& newIndex, uint8
   return fresh;
 }
 
-// One row of the layer into the same row of the composite. A group painted whole
-// that holds the same eight indices as the one before it paints what that one did:
-// its new indices and its marks are known (a flat area costs a comparison a group).
+// One row of the layer into the same row of the composite.
 inline void MergeRow(const uint8_t* src, uint8_t* dst, const TRowPlan& plan, const TTransparentBytes& transparent,
                      const TIndexTable& newIndex, uint8_t* painted) {
   if (plan.Columns == kAllBytes && !transparent.Matches) {
-    // Every pixel of the row is painted (the mask's common case, no transparent index).
+    // Every pixel of the row is painted (the mask's common case, no transparent
+    // index). A group that holds the same eight indices as the one before it paints
+    // what that one did: its new word and its marks are known, so a flat area costs
+    // a comparison a group.
     uint64_t previous = ~LoadGroup(src), fresh = 0;  // no group before the first
     for (int x = 0; x < kBmpWidth; x += kGroup) {
       const uint64_t group = LoadGroup(src + x);
@@ -145,22 +146,20 @@ inline void MergeRow(const uint8_t* src, uint8_t* dst, const TRowPlan& plan, con
     }
     return;
   }
-  bool known = false;  // a group painted whole lies before this one
-  uint64_t previous = 0, previousFresh = 0;
   for (int x = 0; x < kBmpWidth; x += kGroup) {
     const uint64_t group = LoadGroup(src + x);
-    if (known && group == previous) {
-      StoreGroup(dst + x, previousFresh);
+    const uint64_t paint = plan.Columns & transparent.Opaque(group);
+    if (paint != kAllBytes) {
+      StoreGroup(dst + x, (LoadGroup(dst + x) & ~paint) | (PartGroup(src + x, newIndex, painted, plan) & paint));
       continue;
     }
-    const uint64_t paint = plan.Columns & transparent.Opaque(group);
-    if (paint == kAllBytes) {
-      known = true;
-      previous = group;
-      previousFresh = WholeGroup(group, newIndex, painted);
-      StoreGroup(dst + x, previousFresh);
+    // A group of one index (a flat area) marks it once.
+    const auto first = static_cast<uint8_t>(group);
+    if (group == kLowBytes * first) {
+      painted[first] = 1;
+      StoreGroup(dst + x, kLowBytes * newIndex[first]);
     } else {
-      StoreGroup(dst + x, (LoadGroup(dst + x) & ~paint) | (PartGroup(src + x, newIndex, painted, plan) & paint));
+      StoreGroup(dst + x, WholeGroup(group, newIndex, painted));
     }
   }
 }
@@ -238,9 +237,9 @@ TPaintedIndices PaintedIndices(const T256BmpObject& Layer) {
       if (group == previous) continue;  // its indices are marked
       previous = group;
 #pragma GCC unroll 4
-      for (int b = 0; b < kGroup; b += 2) {
-        painted[src[x + b] + plan.MarkEven] = 1;
-        painted[src[x + b + 1] + plan.MarkOdd] = 1;
+      for (int b = 0; b < 8 * kGroup; b += 16) {
+        painted[((group >> b) & 0xFF) + plan.MarkEven] = 1;
+        painted[((group >> (b + 8)) & 0xFF) + plan.MarkOdd] = 1;
       }
     }
   }

@@ -74,7 +74,7 @@ void MarkIndices(const uint8_t* Src, size_t Count, std::array<bool, kPaletteEntr
     if (group == previous) continue;
     previous = group;
 #pragma GCC unroll 8
-    for (int b = 0; b < kGroup; ++b) Used[Src[p + static_cast<size_t>(b)]] = true;
+    for (int b = 0; b < 8 * kGroup; b += 8) Used[(group >> b) & 0xFF] = true;
   }
   for (; p < Count; ++p) Used[Src[p]] = true;
 }
