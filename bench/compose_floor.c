@@ -97,14 +97,14 @@ static struct Picture* Load(const char* path) {
     memcpy(&group, g, 8);
     if (i > 0 && group == previous) continue;
     previous = group;
-    used[g[0]] = 1;
-    used[g[1]] = 1;
-    used[g[2]] = 1;
-    used[g[3]] = 1;
-    used[g[4]] = 1;
-    used[g[5]] = 1;
-    used[g[6]] = 1;
-    used[g[7]] = 1;
+    used[group & 0xFF] = 1;
+    used[(group >> 8) & 0xFF] = 1;
+    used[(group >> 16) & 0xFF] = 1;
+    used[(group >> 24) & 0xFF] = 1;
+    used[(group >> 32) & 0xFF] = 1;
+    used[(group >> 40) & 0xFF] = 1;
+    used[(group >> 48) & 0xFF] = 1;
+    used[group >> 56] = 1;
   }
   for (int old = 0; old < kEntries; ++old) {
     p->renumber[old] = (uint8_t)p->count;
