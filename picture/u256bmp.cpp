@@ -189,10 +189,12 @@ uint32_t QuadToColor(uint32_t Quad) { return ((Quad & 0xFF) << 16) | (Quad & 0xF
 
 uint32_t ColorToQuad(uint32_t Color) { return QuadToColor(Color); }
 
-T256BmpObject::T256BmpObject(const std::string& FileName) { LoadFromFile(FileName); }
+T256BmpObject::T256BmpObject(const std::string& FileName) {
+  if (!LoadFromFile(FileName)) Pixels.fill(0);
+}
 
 T256BmpObject::T256BmpObject(const std::string& FileName, const TPictureSettings& Settings) {
-  Load(FileName, Settings);
+  if (Load(FileName, Settings) != TLoadResult::Loaded) Pixels.fill(0);
 }
 
 bool T256BmpObject::LoadFromFile(const std::string& FileName) { return Load(FileName) == TLoadResult::Loaded; }

@@ -180,12 +180,14 @@ struct TBitmapInfoHeader {
 class T256BmpObject : public TPictureSettings {
  public:
   // Makes an all-zero record and loads FileName into it. With an empty name it is
-  // an empty composite (Loaded false, Message the extension error).
+  // an empty composite (Loaded false, Message the extension error). The pixels are
+  // not cleared before the load, which writes every one of them; a load that fails
+  // leaves them all zero.
   explicit T256BmpObject(const std::string& FileName);
   // The same, loading as Settings ask (the two-argument Load).
   T256BmpObject(const std::string& FileName, const TPictureSettings& Settings);
   // An all-zero record with nothing loaded and an empty Message, for LoadFromBytes.
-  T256BmpObject() = default;
+  T256BmpObject() : Pixels{} {}
 
   // Reads, checks and compacts a BMP or PNG file. Called once, by the constructor.
   bool LoadFromFile(const std::string& FileName);
@@ -228,7 +230,8 @@ class T256BmpObject : public TPictureSettings {
   TBitmapInfoHeader InfoHeader;
   std::array<uint32_t, kPaletteEntries> FilePalette{};  // entries in file order, as LE words
   std::array<uint32_t, kPaletteEntries> Colors{};       // colour values: red in the low byte
-  std::array<uint8_t, kPixelCount> Pixels{};            // rows bottom-up: Pixels[j * 320 + x]
+  std::array<uint8_t, kPixelCount> Pixels;              // rows bottom-up: Pixels[j * 320 + x]; set
+                                                        // by every constructor (see above)
   int32_t NumColors = 0;
   int32_t NumAnimColors = 0;
   bool Loaded = false;
