@@ -20,10 +20,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
+#include "tools/Composer.h"
 
-// The status of a run that failed (the composer's own exit code 1).
-constexpr int kExitFailed = 1;
+namespace {
 
 // A library opened on first use; a program that cannot open it, or that does not
 // find a function in it, says so and stops.
@@ -35,7 +34,7 @@ class TLibrary {
     if (FHandle == nullptr) FHandle = dlopen(FSoname, RTLD_LAZY | RTLD_LOCAL);
     void* function = FHandle != nullptr ? dlsym(FHandle, Name) : nullptr;
     if (function == nullptr) {
-      std::fprintf(stderr, "mirelu-compose: %s\n", dlerror());
+      std::fprintf(stderr, "%s: %s\n", kProgram, dlerror());
       std::exit(kExitFailed);
     }
     return function;

@@ -28,14 +28,9 @@
 #include "platform/console.h"
 #include "platform/fileext.h"
 #include "platform/fileio.h"
+#include "tools/Composer.h"
 
 namespace {
-
-constexpr int kExitOk = 0;
-constexpr int kExitFailed = 1;  // the list, a picture, a number, a warning under --strict or a write failed
-constexpr int kExitUsage = 2;   // the command line itself is wrong
-
-constexpr const char* kProgram = "mirelu-compose";
 
 // Standard output and standard error are written through the C library's streams,
 // which the C++ streams would only wrap: setting those up at start (a locale and its
