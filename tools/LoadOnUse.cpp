@@ -5,7 +5,7 @@
 // Most lists hold only BMP pictures without a colour limit, and most runs write only
 // the BMP result: they call neither library. Linked as usual, both (with zlib, the
 // maths library and the OpenMP runtime behind them) were mapped and relocated at
-// every start, a third of the CPU time of a one-picture run. Here the composer
+// every start, a quarter of the CPU time of a one-picture run. Here the composer
 // defines the functions the core calls itself; the first call of each opens the
 // library by its soname and looks the function up, and every call goes on to it.
 // The linker, told to keep only the libraries a program needs (--as-needed), then
