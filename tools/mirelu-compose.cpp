@@ -28,6 +28,7 @@
 #include "platform/console.h"
 #include "platform/fileext.h"
 #include "platform/fileio.h"
+#include "platform/memory.h"
 #include "tools/Composer.h"
 
 namespace {
@@ -424,6 +425,7 @@ void ReportOutputsFailure(const TOutputsResult& Result, const TTypedAnimCount& A
 }  // namespace
 
 int main(int argc, char** argv) {
+  KeepFreedMemory();
   UseBinaryStandardStreams();
   IgnoreFileSizeSignal();
   TOptions options;
