@@ -9,11 +9,14 @@
 // Each distinct file is read once, with one pass marking the indices it uses; every
 // row then takes its colours at its palette offset, and the topmost row of each file
 // one table-lookup pass into the composite (every row of a file paints the same
-// pixels)
+// pixels); a flat area costs the marking pass a comparison a group of eight pixels,
+// the look-up pass one look-up a group
 // (a row that no longer fits is left out; the entries no row takes are the list's
 // last row, the free one, and come first); the composite is saved as the composer
-// saves: a new file beside OUT, flushed, renamed over OUT, the folder flushed.
+// saves (Save says what that must include), with the composer's status line.
 // No checks beyond what keeps the program from reading out of bounds.
+#define _GNU_SOURCE  // O_TMPFILE
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -25,6 +28,7 @@
 enum { kWidth = 320, kHeight = 400, kPixels = kWidth * kHeight, kEntries = 256 };
 enum { kHeadSize = 14 + 40, kPixelOffset = kHeadSize + 4 * kEntries, kFileSize = kPixelOffset + kPixels };
 enum { kMaxPictures = 1024 };
+static const uint64_t kOneIndex = 0x0101010101010101ULL;  // times an index: eight pixels of it
 
 struct Picture {
   char* path;
@@ -83,8 +87,25 @@ static struct Picture* Load(const char* path) {
   const uint32_t offset = size >= kHeadSize ? Le32(p->file + 10) : 0;
   if (size < kPixelOffset || offset > size || size - offset < kPixels) Die(path);
   p->pixels = p->file + offset;
+  // A group of eight pixels that holds what the group before it held (a flat area)
+  // has nothing to mark.
   uint8_t used[kEntries] = {0};
-  for (int i = 0; i < kPixels; ++i) used[p->pixels[i]] = 1;
+  uint64_t previous = 0;
+  for (int i = 0; i < kPixels; i += 8) {
+    const uint8_t* g = p->pixels + i;
+    uint64_t group;
+    memcpy(&group, g, 8);
+    if (i > 0 && group == previous) continue;
+    previous = group;
+    used[group & 0xFF] = 1;
+    used[(group >> 8) & 0xFF] = 1;
+    used[(group >> 16) & 0xFF] = 1;
+    used[(group >> 24) & 0xFF] = 1;
+    used[(group >> 32) & 0xFF] = 1;
+    used[(group >> 40) & 0xFF] = 1;
+    used[(group >> 48) & 0xFF] = 1;
+    used[group >> 56] = 1;
+  }
   for (int old = 0; old < kEntries; ++old) {
     p->renumber[old] = (uint8_t)p->count;
     if (used[old]) p->quads[p->count++] = Le32(p->file + kHeadSize + 4 * old);
@@ -92,27 +113,49 @@ static struct Picture* Load(const char* path) {
   return p;
 }
 
-// dst[i] = table[src[i]], eight pixels a word.
+// dst[i] = table[src[i]], eight pixels a word; eight pixels of one index (a flat
+// area) take one look-up.
 static void LookupPass(const uint8_t* src, uint8_t* dst, const uint8_t* table) {
   for (int i = 0; i < kPixels; i += 8) {
     uint64_t in, out = 0;
     memcpy(&in, src + i, 8);
-    for (int b = 0; b < 64; b += 8) out |= (uint64_t)table[(in >> b) & 0xFF] << b;
+    if (in == kOneIndex * (in & 0xFF))
+      out = kOneIndex * table[in & 0xFF];
+    else
+      for (int b = 0; b < 64; b += 8) out |= (uint64_t)table[(in >> b) & 0xFF] << b;
     memcpy(dst + i, &out, 8);
   }
 }
 
+// The least of what the composer's save must do for the target: look at it (a
+// regular file, not a link, that this user may write), write the new file without a
+// name and flush it, look through the folder (where the composer removes the
+// temporary files of killed saves), print the status line before anything is put in
+// place, give the new file the permission bits of the one it replaces, name it,
+// rename it over the target and flush the folder.
 static void Save(const char* target) {
-  char temp[4096], folder[4096];
-  snprintf(temp, sizeof temp, "%s.floor-tmp", target);
+  char folder[4096], temp[4096], descriptor[64];
   snprintf(folder, sizeof folder, "%s", target);
   char* slash = strrchr(folder, '/');
   if (slash)
     slash[1] = '\0';
   else
     strcpy(folder, ".");
-  const int fd = open(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0 || write(fd, composite, kFileSize) != kFileSize || fsync(fd) != 0 || close(fd) != 0) Die(temp);
+  struct stat old;
+  const int existed = lstat(target, &old) == 0;
+  if (existed && (!S_ISREG(old.st_mode) || access(target, W_OK) != 0)) Die(target);
+  const int fd = open(folder, O_TMPFILE | O_WRONLY | O_CLOEXEC, existed ? 0600 : 0666);
+  if (fd < 0 || write(fd, composite, kFileSize) != kFileSize || fsync(fd) != 0) Die(target);
+  DIR* entries = opendir(folder);
+  if (!entries) Die(folder);
+  while (readdir(entries)) continue;
+  closedir(entries);
+  printf("%sに保存しました。\n", target);
+  if (fflush(stdout) != 0) Die("standard output");
+  if (existed && fchmod(fd, old.st_mode & 07777) != 0) Die(target);
+  snprintf(descriptor, sizeof descriptor, "/proc/self/fd/%d", fd);
+  snprintf(temp, sizeof temp, "%s/.floor-%d.tmp", folder, (int)getpid());
+  if (linkat(AT_FDCWD, descriptor, AT_FDCWD, temp, AT_SYMLINK_FOLLOW) != 0 || close(fd) != 0) Die(temp);
   if (rename(temp, target) != 0) Die(target);
   const int dir = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0 || fsync(dir) != 0 || close(dir) != 0) Die(folder);
@@ -146,9 +189,11 @@ int main(int argc, char** argv) {
   for (int r = rowCount - 1; r >= 0; --r) {
     const struct Picture* p = rows[r];
     if (total + p->count > kEntries) continue;
-    uint8_t table[kEntries];
-    for (int old = 0; old < kEntries; ++old) table[old] = (uint8_t)(total + p->renumber[old]);
-    if (r == p->top) LookupPass(p->pixels, pixels, table);
+    if (r == p->top) {
+      uint8_t table[kEntries];
+      for (int old = 0; old < kEntries; ++old) table[old] = (uint8_t)(total + p->renumber[old]);
+      LookupPass(p->pixels, pixels, table);
+    }
     memcpy(composite + kHeadSize + 4 * total, p->quads, 4 * (size_t)p->count);
     total += p->count;
   }

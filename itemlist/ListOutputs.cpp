@@ -19,7 +19,9 @@ std::vector<TOutputFile> TOutputNames::Files() const {
 }
 
 TListOutputs::TListOutputs(TItemListObject& List, TOutputNames Names, const std::string& AnimColors)
-    : FNames(std::move(Names)), FView(ComposeView(List)), FAnimCount(ReadTypedAnimCount(AnimColors)) {}
+    : FNames(std::move(Names)),
+      FView(FNames.Gpl ? ComposeView(List) : ComposeLayoutView(List)),
+      FAnimCount(ReadTypedAnimCount(AnimColors)) {}
 
 TOutputsResult TListOutputs::Check() const {
   TOutputsResult result;

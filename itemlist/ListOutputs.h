@@ -56,6 +56,8 @@ class TListOutputs {
   // Composes List once and reads AnimColors as a save reads the animation colour box.
   TListOutputs(TItemListObject& List, TOutputNames Names, const std::string& AnimColors);
 
+  // The composition; its rows (their texts and labels) only when the GIMP palette,
+  // which names them, is among the outputs.
   const TPaletteView& View() const { return FView; }
   const TTypedAnimCount& AnimCount() const { return FAnimCount; }
   const TOutputNames& Names() const { return FNames; }

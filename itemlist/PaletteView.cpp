@@ -58,9 +58,14 @@ std::string ReductionText(const TPictureSettings& Settings) {
   return "色数 " + std::to_string(Settings.ColorLimit) + (Settings.Dither ? " (ディザ)" : "");
 }
 
-TPaletteView ComposeView(TItemListObject& List) {
+TPaletteView ComposeLayoutView(TItemListObject& List) {
   TPaletteView view;
   view.Composite = List.Compose(view.Layout);
+  return view;
+}
+
+TPaletteView ComposeView(TItemListObject& List) {
+  TPaletteView view = ComposeLayoutView(List);
   const int rows = static_cast<int>(view.Layout.Rows.size());
   view.Rows.resize(view.Layout.Rows.size());
   for (int i = 0; i < rows; ++i) {

@@ -53,6 +53,9 @@ struct TPaletteView {
 
 // Composes List in memory and records what the window needs.
 TPaletteView ComposeView(TItemListObject& List);
+// The same without the rows (Rows stays empty): the composite and the layout alone,
+// for what reads no row's text or label.
+TPaletteView ComposeLayoutView(TItemListObject& List);
 
 // The entries a row holds: first and last index joined by Dash ("240〜243"), "なし"
 // when the count is 0 or below; a range that runs past 255 wraps round and shows as

@@ -2,9 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "items/SharedPictures.h"
 
-#include <filesystem>
 #include <optional>
-#include <system_error>
 
 #include "platform/fileid.h"
 
@@ -12,17 +10,12 @@ namespace {
 
 using TFileKey = std::tuple<uint64_t, uint64_t, uintmax_t, int64_t>;
 
-// Which file, in which state, FileName names; nothing when that cannot be told.
+// Which file, in which state, FileName names (one look at it); nothing when that
+// cannot be told.
 std::optional<TFileKey> FileKey(const std::string& FileName) {
-  const std::optional<TFileIdentity> identity = FileIdentity(FileName);
-  if (!identity || !identity->Name.empty()) return std::nullopt;  // no such file
-  std::error_code error;
-  const std::filesystem::path path(reinterpret_cast<const char8_t*>(FileName.c_str()));
-  const uintmax_t size = std::filesystem::file_size(path, error);
-  if (error) return std::nullopt;
-  const auto written = std::filesystem::last_write_time(path, error);
-  if (error) return std::nullopt;
-  return TFileKey{identity->Device, identity->Inode, size, written.time_since_epoch().count()};
+  const std::optional<TFileState> state = FileState(FileName);
+  if (!state) return std::nullopt;
+  return TFileKey{state->Device, state->Inode, state->Size, state->Written};
 }
 
 }  // namespace

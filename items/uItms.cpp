@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "items/uItms.h"
 
-#include <cstdio>
+#include <charconv>
+#include <iterator>
 #include <string_view>
 #include <utility>
 
@@ -18,6 +19,7 @@ constexpr size_t kColorColumn = 9;         // "色数=" and 4 bytes of number
 constexpr size_t kTransparentColumn = 11;  // "透明色=" and 4 bytes of number
 constexpr size_t kGapColumn = 13;          // "隙間色数=" and 4 bytes of number
 constexpr size_t kGapFiller = 42;          // spaces between the gap count and its animation text
+constexpr size_t kMaskDigits = 8;          // the most a mask takes in hexadecimal
 
 // The captions of the row columns as Shift-JIS bytes.
 constexpr std::string_view kColorCaption = "\x90\x46\x90\x94=";                      // 色数=
@@ -27,13 +29,16 @@ constexpr std::string_view kGapCaption = "\x8C\x84\x8A\xD4\x90\x46\x90\x94=";   
 constexpr std::string_view kAnimOn = "\xB1\xC6\xD2\x82\xB7\x82\xE9";                 // ｱﾆﾒする
 constexpr std::string_view kAnimOff = "\xB1\xC6\xD2\x82\xB5\x82\xC8\x82\xA2";        // ｱﾆﾒしない
 
-// Caption, the number in decimal, then Padding spaces, cut to Width bytes.
-std::string NumberColumn(std::string_view Caption, int32_t Value, size_t Padding, size_t Width) {
-  std::string column(Caption);
-  column += std::to_string(Value);
-  column.append(Padding, ' ');
-  column.resize(Width);
-  return column;
+// Appends Caption, the number in decimal, then Padding spaces, the three cut to
+// Width bytes.
+void AppendNumberColumn(std::string& Row, std::string_view Caption, int32_t Value, size_t Padding, size_t Width) {
+  const size_t start = Row.size();
+  char digits[16];
+  const char* end = std::to_chars(std::begin(digits), std::end(digits), Value).ptr;
+  Row += Caption;
+  Row.append(digits, static_cast<size_t>(end - digits));
+  Row.append(Padding, ' ');
+  Row.resize(start + Width);
 }
 
 std::string NameColumn(const std::string& Utf8Name) {
@@ -46,13 +51,15 @@ std::string NameColumn(const std::string& Utf8Name) {
   return ".." + name.substr(name.size() - kNameTail) + " ";
 }
 
-std::string HexUpper(int32_t Value) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%X", static_cast<unsigned>(static_cast<uint32_t>(Value)));
-  return buffer;
+// Appends the value's 32 bits in hexadecimal with capital letters, as "%X" writes
+// them (printf's parsing of the format cost more than the rest of the row).
+void AppendHexUpper(std::string& Row, int32_t Value) {
+  char digits[kMaskDigits];
+  const char* end = std::to_chars(std::begin(digits), std::end(digits), static_cast<uint32_t>(Value), 16).ptr;
+  for (const char* c = digits; c != end; ++c) Row += *c >= 'a' && *c <= 'f' ? static_cast<char>(*c - 'a' + 'A') : *c;
 }
 
-std::string AnimText(bool Anim) { return std::string(Anim ? kAnimOn : kAnimOff); }
+std::string_view AnimText(bool Anim) { return Anim ? kAnimOn : kAnimOff; }
 
 }  // namespace
 
@@ -90,10 +97,11 @@ TBmpItemObject::TBmpItemObject(const std::string& FileName, const TPictureSettin
 
 std::string TBmpItemObject::GetText() {
   std::string row = NameColumn(FFileName);
-  row += NumberColumn(kColorCaption, GetNumColors(), 5, kColorColumn);
-  row += NumberColumn(kTransparentCaption, Bmp->Transparent, 5, kTransparentColumn);
+  row.reserve(row.size() + kColorColumn + kTransparentColumn + kMaskCaption.size() + kMaskDigits + 1 + kAnimOff.size());
+  AppendNumberColumn(row, kColorCaption, GetNumColors(), 5, kColorColumn);
+  AppendNumberColumn(row, kTransparentCaption, Bmp->Transparent, 5, kTransparentColumn);
   row += kMaskCaption;
-  row += HexUpper(Bmp->ShowMask);
+  AppendHexUpper(row, Bmp->ShowMask);
   row += ' ';
   row += AnimText(Bmp->Anim);
   return row;
@@ -114,7 +122,9 @@ void TBmpItemObject::SetColorOffset(int32_t Offset) { Bmp->ColorOffset = Offset;
 std::string TBmpItemObject::GetFileName() const { return FFileName; }
 
 std::string TOfsItemObject::GetText() {
-  std::string row = NumberColumn(kGapCaption, NumColors, 8, kGapColumn);
+  std::string row;
+  row.reserve(kGapColumn + kGapFiller + kAnimOff.size());
+  AppendNumberColumn(row, kGapCaption, NumColors, 8, kGapColumn);
   row.append(kGapFiller, ' ');
   row += AnimText(Anim);
   return row;

@@ -5,12 +5,16 @@
 #include <png.h>
 
 #include <algorithm>
+#include <array>
 #include <csetjmp>
 #include <cstring>
 
 namespace {
 
-constexpr size_t kPngSignatureSize = 8;
+// The eight bytes every PNG file starts with. They are compared here, not by
+// libpng, so that a run that reads only BMP files never needs libpng (the composer
+// loads it only when it is first called).
+constexpr std::array<uint8_t, 8> kPngSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr int kMaxIndexedDepth = 8;
 
 // The file's bytes as libpng reads them, and how far it has read.
@@ -108,7 +112,7 @@ void RunRead(png_structp Png, png_infop Info, TPngRead& State) {
 }  // namespace
 
 bool HasPngSignature(std::span<const uint8_t> Bytes) {
-  return Bytes.size() >= kPngSignatureSize && png_sig_cmp(Bytes.data(), 0, kPngSignatureSize) == 0;
+  return Bytes.size() >= kPngSignature.size() && std::equal(kPngSignature.begin(), kPngSignature.end(), Bytes.begin());
 }
 
 TIndexedRead ReadPng(std::span<const uint8_t> Bytes, T256BmpObject& Into) {

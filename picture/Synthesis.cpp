@@ -10,10 +10,8 @@
 //   upward (closing the hole the transparent index leaves), modulo 256, and
 //   Pixels[p] := new, Colors[new] := Layer.Colors[old].
 // SynthesisPerPixel says exactly that; Synthesis does the same eight pixels at a time.
-#include <algorithm>
 #include <array>
 #include <cstring>
-#include <vector>
 
 #include "picture/u256bmp.h"
 #include "platform/wrap.h"
@@ -37,12 +35,19 @@ int64_t IndexLimit(const T256BmpObject& Layer) {
 
 using TIndexTable = std::array<uint8_t, kPaletteEntries>;
 
-// The new index of every layer index, formed modulo 256 from the low byte of the offset.
+// The new index of layer index Old, formed modulo 256 from the low byte of the offset.
+uint8_t NewIndex(uint32_t Old, uint32_t Offset, int64_t Limit) {
+  return static_cast<uint8_t>(Old + Offset - (Old < Limit ? 0 : 1));
+}
+
+uint32_t OffsetByte(const T256BmpObject& Layer) { return static_cast<uint32_t>(Layer.ColorOffset) & 0xFF; }
+
+// The new index of every layer index.
 TIndexTable NewIndexTable(const T256BmpObject& Layer) {
   const int64_t limit = IndexLimit(Layer);
-  const uint32_t offset = static_cast<uint32_t>(Layer.ColorOffset) & 0xFF;
+  const uint32_t offset = OffsetByte(Layer);
   TIndexTable table;
-  for (uint32_t old = 0; old < kPaletteEntries; ++old) table[old] = static_cast<uint8_t>(old + offset - (old < limit ? 0 : 1));
+  for (uint32_t old = 0; old < kPaletteEntries; ++old) table[old] = NewIndex(old, offset, limit);
   return table;
 }
 
@@ -96,15 +101,8 @@ struct TRowPlan {
   bool PaintsNothing() const { return Columns == 0; }
 };
 
-// A group whose every pixel is painted: the new indices, gathered into a word, go
-// straight in. A group of one index (flat areas) marks it once.
-inline void PaintWholeGroup(uint64_t group, uint8_t* dst, const TIndexTable& newIndex, uint8_t* painted) {
-  const auto first = static_cast<uint8_t>(group);
-  if (group == kLowBytes * first) {
-    StoreGroup(dst, kLowBytes * newIndex[first]);
-    painted[first] = 1;
-    return;
-  }
+// A group whose every pixel is painted: its new indices gathered into a word.
+inline uint64_t WholeGroup(uint64_t group, const TIndexTable& newIndex, uint8_t* painted) {
   uint64_t fresh = 0;
 #pragma GCC unroll 8
   for (int b = 0; b < 8 * kGroup; b += 8) {
@@ -112,13 +110,12 @@ inline void PaintWholeGroup(uint64_t group, uint8_t* dst, const TIndexTable& new
     fresh |= static_cast<uint64_t>(newIndex[v]) << b;
     painted[v] = 1;
   }
-  StoreGroup(dst, fresh);
+  return fresh;
 }
 
-// Any other group: the new indices are gathered into a word and blended into the
-// composite's word under paint, the bytes that are painted.
-inline void BlendGroup(const uint8_t* src, uint8_t* dst, uint64_t paint, const TIndexTable& newIndex,
-                       uint8_t* painted, const TRowPlan& plan) {
+// Any other group: the new indices gathered into a word, to be blended into the
+// composite's word under the bytes that are painted.
+inline uint64_t PartGroup(const uint8_t* src, const TIndexTable& newIndex, uint8_t* painted, const TRowPlan& plan) {
   uint64_t fresh = 0;
 #pragma GCC unroll 4
   for (int b = 0; b < kGroup; b += 2) {
@@ -127,19 +124,43 @@ inline void BlendGroup(const uint8_t* src, uint8_t* dst, uint64_t paint, const T
     painted[even + plan.MarkEven] = 1;
     painted[odd + plan.MarkOdd] = 1;
   }
-  StoreGroup(dst, (LoadGroup(dst) & ~paint) | (fresh & paint));
+  return fresh;
 }
 
 // One row of the layer into the same row of the composite.
 inline void MergeRow(const uint8_t* src, uint8_t* dst, const TRowPlan& plan, const TTransparentBytes& transparent,
                      const TIndexTable& newIndex, uint8_t* painted) {
+  if (plan.Columns == kAllBytes && !transparent.Matches) {
+    // Every pixel of the row is painted (the mask's common case, no transparent
+    // index). A group that holds the same eight indices as the one before it paints
+    // what that one did: its new word and its marks are known, so a flat area costs
+    // a comparison a group.
+    uint64_t previous = ~LoadGroup(src), fresh = 0;  // no group before the first
+    for (int x = 0; x < kBmpWidth; x += kGroup) {
+      const uint64_t group = LoadGroup(src + x);
+      if (group != previous) {
+        previous = group;
+        fresh = WholeGroup(group, newIndex, painted);
+      }
+      StoreGroup(dst + x, fresh);
+    }
+    return;
+  }
   for (int x = 0; x < kBmpWidth; x += kGroup) {
     const uint64_t group = LoadGroup(src + x);
     const uint64_t paint = plan.Columns & transparent.Opaque(group);
-    if (paint == kAllBytes)
-      PaintWholeGroup(group, dst + x, newIndex, painted);
-    else
-      BlendGroup(src + x, dst + x, paint, newIndex, painted, plan);
+    if (paint != kAllBytes) {
+      StoreGroup(dst + x, (LoadGroup(dst + x) & ~paint) | (PartGroup(src + x, newIndex, painted, plan) & paint));
+      continue;
+    }
+    // A group of one index (a flat area) marks it once.
+    const auto first = static_cast<uint8_t>(group);
+    if (group == kLowBytes * first) {
+      painted[first] = 1;
+      StoreGroup(dst + x, kLowBytes * newIndex[first]);
+    } else {
+      StoreGroup(dst + x, WholeGroup(group, newIndex, painted));
+    }
   }
 }
 
@@ -191,18 +212,40 @@ bool T256BmpObject::SynthesisColors(const T256BmpObject& Layer, const TPaintedIn
     Message += kNoRoom;
     return false;
   }
-  TakeColors(*this, Layer, NewIndexTable(Layer), Painted.data());
+  // The colours as TakeColors takes them, for the painted indices alone.
+  const int64_t limit = IndexLimit(Layer);
+  const uint32_t offset = OffsetByte(Layer);
+  for (int k = 0; k < Painted.Count; ++k) {
+    const uint8_t old = Painted.Indices[static_cast<size_t>(k)];
+    Colors[NewIndex(old, offset, limit)] = Layer.Colors[old];
+  }
   NumColors = WrapAdd(NumColors, need);
   Message = kSynthesisDone;
   return true;
 }
 
 TPaintedIndices PaintedIndices(const T256BmpObject& Layer) {
-  std::vector<uint8_t> scratch(kPixelCount);
+  // Marked as MergePixels marks them: an unpainted column marks the dummy half.
   uint8_t painted[2 * kPaletteEntries] = {};
-  MergePixels(Layer, NewIndexTable(Layer), scratch.data(), painted);
+  for (int j = 0; j < kBmpHeight; ++j) {
+    const TRowPlan plan(Layer.ShowMask, j);
+    if (plan.PaintsNothing()) continue;
+    const uint8_t* src = Layer.Pixels.data() + j * kBmpWidth;
+    uint64_t previous = ~LoadGroup(src);  // no group before the first
+    for (int x = 0; x < kBmpWidth; x += kGroup) {
+      const uint64_t group = LoadGroup(src + x);
+      if (group == previous) continue;  // its indices are marked
+      previous = group;
+#pragma GCC unroll 4
+      for (int b = 0; b < 8 * kGroup; b += 16) {
+        painted[((group >> b) & 0xFF) + plan.MarkEven] = 1;
+        painted[((group >> (b + 8)) & 0xFF) + plan.MarkOdd] = 1;
+      }
+    }
+  }
   TPaintedIndices result;
-  std::copy(painted, painted + kPaletteEntries, result.begin());
+  for (int old = 0; old < kPaletteEntries; ++old)
+    if (painted[old] && old != Layer.Transparent) result.Indices[static_cast<size_t>(result.Count++)] = static_cast<uint8_t>(old);
   return result;
 }
 

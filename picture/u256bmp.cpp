@@ -55,6 +55,44 @@ TPictureFormat FormatOf(std::span<const uint8_t> Bytes) {
   return TPictureFormat::None;
 }
 
+// Eight indices at a time, a group being eight bytes read as one little-endian word.
+constexpr int kGroup = 8;
+
+uint64_t LoadGroup(const uint8_t* p) {
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// Sets Used of every index of the Count indices at Src; a group of eight that holds
+// what the group before it held (a flat area) has nothing to mark.
+void MarkIndices(const uint8_t* Src, size_t Count, std::array<bool, kPaletteEntries>& Used) {
+  size_t p = 0;
+  uint64_t previous = Count >= kGroup ? ~LoadGroup(Src) : 0;  // no group before the first
+  for (; p + kGroup <= Count; p += kGroup) {
+    const uint64_t group = LoadGroup(Src + p);
+    if (group == previous) continue;
+    previous = group;
+#pragma GCC unroll 8
+    for (int b = 0; b < 8 * kGroup; b += 8) Used[(group >> b) & 0xFF] = true;
+  }
+  for (; p < Count; ++p) Used[Src[p]] = true;
+}
+
+// Dst[p] = Table[Src[p]] for the Count indices at Src (Dst may be Src itself), the
+// new indices of a group gathered into one word.
+void Renumber(const uint8_t* Src, size_t Count, const std::array<uint8_t, kPaletteEntries>& Table, uint8_t* Dst) {
+  size_t p = 0;
+  for (; p + kGroup <= Count; p += kGroup) {
+    const uint64_t group = LoadGroup(Src + p);
+    uint64_t renumbered = 0;
+#pragma GCC unroll 8
+    for (int b = 0; b < 8 * kGroup; b += 8) renumbered |= static_cast<uint64_t>(Table[(group >> b) & 0xFF]) << b;
+    std::memcpy(Dst + p, &renumbered, sizeof renumbered);
+  }
+  for (; p < Count; ++p) Dst[p] = Table[Src[p]];
+}
+
 TIndexedRead ReadPicture(std::span<const uint8_t> Bytes, TPictureFormat Format, T256BmpObject& Into) {
   switch (Format) {
     case TPictureFormat::Bmp:
@@ -151,10 +189,12 @@ uint32_t QuadToColor(uint32_t Quad) { return ((Quad & 0xFF) << 16) | (Quad & 0xF
 
 uint32_t ColorToQuad(uint32_t Color) { return QuadToColor(Color); }
 
-T256BmpObject::T256BmpObject(const std::string& FileName) { LoadFromFile(FileName); }
+T256BmpObject::T256BmpObject(const std::string& FileName) {
+  if (!LoadFromFile(FileName)) Pixels.fill(0);
+}
 
 T256BmpObject::T256BmpObject(const std::string& FileName, const TPictureSettings& Settings) {
-  Load(FileName, Settings);
+  if (Load(FileName, Settings) != TLoadResult::Loaded) Pixels.fill(0);
 }
 
 bool T256BmpObject::LoadFromFile(const std::string& FileName) { return Load(FileName) == TLoadResult::Loaded; }
@@ -210,15 +250,16 @@ TLoadResult T256BmpObject::LoadFromBytes(std::span<const uint8_t> Bytes, const s
   if (read.PackedBits < 8) {
     MarkPackedIndices(read.Indices, read.PackedBits, used);
   } else {
-#pragma GCC unroll 8
-    for (size_t p = 0; p < supplied; ++p) used[src[p]] = true;
+    MarkIndices(src, supplied, used);
     if (supplied < static_cast<size_t>(kPixelCount)) used[0] = true;
   }
   std::array<uint8_t, kPaletteEntries> renumber;
   int count = 0;
+  bool unchanged = true;  // every index keeps its number: the indices in use are 0, 1, ...
   for (int old = 0; old < kPaletteEntries; ++old) {
     renumber[old] = static_cast<uint8_t>(count);
     if (used[old]) {
+      unchanged = unchanged && count == old;
       Colors[count] = Colors[old];
       ++count;
     }
@@ -226,8 +267,10 @@ TLoadResult T256BmpObject::LoadFromBytes(std::span<const uint8_t> Bytes, const s
   if (read.PackedBits < 8) {
     UnpackThrough(read.Indices, read.PackedBits, renumber, Pixels.data());
   } else {
-#pragma GCC unroll 8
-    for (size_t p = 0; p < supplied; ++p) Pixels[p] = renumber[src[p]];
+    if (!unchanged)
+      Renumber(src, supplied, renumber, Pixels.data());
+    else if (supplied > 0 && src != Pixels.data())
+      std::memcpy(Pixels.data(), src, supplied);
     std::memset(Pixels.data() + supplied, renumber[0], kPixelCount - supplied);
   }
 

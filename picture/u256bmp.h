@@ -106,9 +106,12 @@ int32_t LayerEntryCount(int32_t NumColors, int32_t Transparent);
 // Taken; counted in 64 bits, so that a huge count cannot wrap round and pass.
 constexpr bool LayerFits(int32_t Taken, int32_t Need) { return static_cast<int64_t>(Need) + Taken <= kPaletteEntries; }
 
-// Which of a layer's indices a merge paints (1) or not (0): those its pixels use
-// under its mask, the transparent index left out.
-using TPaintedIndices = std::array<uint8_t, kPaletteEntries>;
+// Which of a layer's indices a merge paints: those its pixels use under its mask,
+// the transparent index left out; the first Count of Indices, ascending.
+struct TPaintedIndices {
+  std::array<uint8_t, kPaletteEntries> Indices{};
+  int Count = 0;
+};
 
 // ---------------------------------------------------------------- outcomes
 
@@ -177,12 +180,14 @@ struct TBitmapInfoHeader {
 class T256BmpObject : public TPictureSettings {
  public:
   // Makes an all-zero record and loads FileName into it. With an empty name it is
-  // an empty composite (Loaded false, Message the extension error).
+  // an empty composite (Loaded false, Message the extension error). The pixels are
+  // not cleared before the load, which writes every one of them; a load that fails
+  // leaves them all zero.
   explicit T256BmpObject(const std::string& FileName);
   // The same, loading as Settings ask (the two-argument Load).
   T256BmpObject(const std::string& FileName, const TPictureSettings& Settings);
   // An all-zero record with nothing loaded and an empty Message, for LoadFromBytes.
-  T256BmpObject() = default;
+  T256BmpObject() : Pixels{} {}
 
   // Reads, checks and compacts a BMP or PNG file. Called once, by the constructor.
   bool LoadFromFile(const std::string& FileName);
@@ -225,7 +230,8 @@ class T256BmpObject : public TPictureSettings {
   TBitmapInfoHeader InfoHeader;
   std::array<uint32_t, kPaletteEntries> FilePalette{};  // entries in file order, as LE words
   std::array<uint32_t, kPaletteEntries> Colors{};       // colour values: red in the low byte
-  std::array<uint8_t, kPixelCount> Pixels{};            // rows bottom-up: Pixels[j * 320 + x]
+  std::array<uint8_t, kPixelCount> Pixels;              // rows bottom-up: Pixels[j * 320 + x]; set
+                                                        // by every constructor (see above)
   int32_t NumColors = 0;
   int32_t NumAnimColors = 0;
   bool Loaded = false;
@@ -244,6 +250,8 @@ class T256BmpObject : public TPictureSettings {
 // tests and the fuzz target compare Synthesis against it on random layers.
 bool SynthesisPerPixel(T256BmpObject& Composite, const T256BmpObject& Layer);
 
+// What a merge of Layer paints, found without painting: one look at every pixel
+// under the mask (a group of eight like the one before it, none).
 TPaintedIndices PaintedIndices(const T256BmpObject& Layer);
 
 // Palette entry in file order (blue, green, red, reserved) <-> colour value

@@ -50,3 +50,12 @@ std::optional<TFileIdentity> FileIdentity(const std::string& Path) {
   }
   return std::nullopt;
 }
+
+std::optional<TFileState> FileState(const std::string& Path) {
+  struct stat st {};
+  if (stat(Path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  constexpr int64_t kNanoseconds = 1000000000;
+  return TFileState{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+                    static_cast<uint64_t>(st.st_size),
+                    static_cast<int64_t>(st.st_mtim.tv_sec) * kNanoseconds + st.st_mtim.tv_nsec};
+}

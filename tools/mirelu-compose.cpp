@@ -7,10 +7,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -27,14 +28,22 @@
 #include "platform/console.h"
 #include "platform/fileext.h"
 #include "platform/fileio.h"
+#include "platform/memory.h"
+#include "tools/Composer.h"
 
 namespace {
 
-constexpr int kExitOk = 0;
-constexpr int kExitFailed = 1;  // the list, a picture, a number, a warning under --strict or a write failed
-constexpr int kExitUsage = 2;   // the command line itself is wrong
+// Standard output and standard error are written through the C library's streams,
+// which the C++ streams would only wrap: setting those up at start (a locale and its
+// facets) cost more than composing a short list.
+void Put(std::FILE* Stream, std::initializer_list<std::string_view> Parts) {
+  for (std::string_view part : Parts) std::fwrite(part.data(), 1, part.size(), Stream);
+}
+void Out(std::initializer_list<std::string_view> Parts) { Put(stdout, Parts); }
+void Err(std::initializer_list<std::string_view> Parts) { Put(stderr, Parts); }
 
-constexpr const char* kProgram = "mirelu-compose";
+// Flushes standard output: false when it could not be written.
+bool FlushedOut() { return std::fflush(stdout) == 0 && !std::ferror(stdout); }
 
 constexpr const char* kHelp = R"(使い方: mirelu-compose [オプション] LIST
 
@@ -162,7 +171,7 @@ bool HasFileName(const std::string& Path) {
 }
 
 int UsageError(const std::string& text) {
-  std::cerr << kProgram << ": " << text << "\n詳しくは " << kProgram << " --help を見てください\n";
+  Err({kProgram, ": ", text, "\n詳しくは ", kProgram, " --help を見てください\n"});
   return kExitUsage;
 }
 
@@ -214,12 +223,12 @@ bool ParseOptions(int argc, char** argv, TOptions& Options, int& Exit) {
         break;
       case 'h':
       case kHelpOption:
-        std::cout << kHelp << std::flush;
-        Exit = std::cout ? kExitOk : kExitFailed;
+        Out({kHelp});
+        Exit = FlushedOut() ? kExitOk : kExitFailed;
         return false;
       case kVersion:
-        std::cout << kProgram << " " << MIRELU_VERSION << "\n" << std::flush;
-        Exit = std::cout ? kExitOk : kExitFailed;
+        Out({kProgram, " ", MIRELU_VERSION, "\n"});
+        Exit = FlushedOut() ? kExitOk : kExitFailed;
         return false;
       case ':':
         // Some getopt_long report a value given to a flag ("--rows=yes") here too.
@@ -270,7 +279,7 @@ bool ReadList(const std::string& Path, std::string& Text) {
   else if (read.Cut)
     problem = "リストファイルが大きすぎます (16 MiB まで)";
   if (!problem.empty()) {
-    std::cerr << Path << ": " << problem << "\n";
+    Err({Path, ": ", problem, "\n"});
     return false;
   }
   Text.assign(bytes.begin(), bytes.end());
@@ -326,20 +335,19 @@ std::vector<std::string> Warnings(const TPaletteLayout& Layout, const std::vecto
 void ReportEndedEarly(const TItemListObject& List, const std::vector<int>& Lines, const std::string& ListPath) {
   for (int i = 0; i < List.ListBox.Count(); ++i)
     if (const auto* picture = dynamic_cast<const TBmpItemObject*>(List.ListBox.Object(i)); picture && picture->Bmp->EndedEarly)
-      std::cerr << LineText(ListPath, Lines[static_cast<size_t>(i)], EndedEarlyText(picture->GetFileName())) << "\n";
+      Err({LineText(ListPath, Lines[static_cast<size_t>(i)], EndedEarlyText(picture->GetFileName())), "\n"});
 }
 
 // A save that failed: the status text and, on a second line, the reason.
 void ReportSaveFailure(const std::string& Name, const TSaveResult& Result) {
-  std::cerr << SaveResultText(Result, Name) << "\n";
+  Err({SaveResultText(Result, Name), "\n"});
   const std::string reason = SaveFailureReason(Result);
-  if (!reason.empty()) std::cerr << "理由: " << reason << "\n";
+  if (!reason.empty()) Err({"理由: ", reason, "\n"});
 }
 
 bool StandardOutputFailed() {
-  std::cout.flush();
-  if (std::cout) return false;
-  std::cerr << kProgram << ": 標準出力に書き込めません\n";
+  if (FlushedOut()) return false;
+  Err({kProgram, ": 標準出力に書き込めません\n"});
   return true;
 }
 
@@ -379,19 +387,17 @@ bool OutputsClash(TItemListObject& List, const std::vector<TOutputFile>& Files, 
         continue;
       case TOutputClash::TKind::Picture: {
         const auto* picture = dynamic_cast<const TBmpItemObject*>(List.ListBox.Object(clash.Row));
-        std::cerr << LineText(ListPath, Lines[static_cast<size_t>(clash.Row)],
-                              OutputText(file) + " はリストの画像 " + picture->GetFileName() +
-                                  " と同じファイルです。上書きしません")
-                  << "\n";
+        Err({LineText(ListPath, Lines[static_cast<size_t>(clash.Row)],
+                      OutputText(file) + " はリストの画像 " + picture->GetFileName() + " と同じファイルです。上書きしません"),
+             "\n"});
         break;
       }
       case TOutputClash::TKind::ListFile:
-        std::cerr << kProgram << ": " << OutputText(file) << " はリストファイル " << ListPath
-                  << " と同じファイルです。上書きしません\n";
+        Err({kProgram, ": ", OutputText(file), " はリストファイル ", ListPath, " と同じファイルです。上書きしません\n"});
         break;
       case TOutputClash::TKind::Output:
-        std::cerr << kProgram << ": " << OutputText(file) << " は " << OutputText(Files[clash.Output])
-                  << " と同じファイルです。1つのファイルには1つしか書きません\n";
+        Err({kProgram, ": ", OutputText(file), " は ", OutputText(Files[clash.Output]),
+             " と同じファイルです。1つのファイルには1つしか書きません\n"});
         break;
     }
     clashed = true;
@@ -405,10 +411,10 @@ void ReportOutputsFailure(const TOutputsResult& Result, const TTypedAnimCount& A
     case TOutputsResult::TCode::Written:
       break;
     case TOutputsResult::TCode::NoPicture:
-      std::cerr << kProgram << ": " << OptionOf(Result.Kind) << ": 画像の行がないので書けません\n";
+      Err({kProgram, ": ", OptionOf(Result.Kind), ": 画像の行がないので書けません\n"});
       break;
     case TOutputsResult::TCode::AnimCountNotInteger:
-      std::cerr << kProgram << ": --anim-colors: " << AnimCount.Error << "\n";
+      Err({kProgram, ": --anim-colors: ", AnimCount.Error, "\n"});
       break;
     case TOutputsResult::TCode::CannotWrite:
       ReportSaveFailure(Result.Path, Result.Save);
@@ -419,6 +425,7 @@ void ReportOutputsFailure(const TOutputsResult& Result, const TTypedAnimCount& A
 }  // namespace
 
 int main(int argc, char** argv) {
+  KeepFreedMemory();
   UseBinaryStandardStreams();
   IgnoreFileSizeSignal();
   TOptions options;
@@ -429,7 +436,7 @@ int main(int argc, char** argv) {
   if (!ReadList(options.List, text)) return kExitFailed;
   TListFile file;
   if (!file.Parse(text)) {
-    std::cerr << options.List << ":" << file.ErrorLine << ": " << file.Error << "\n";
+    Err({options.List, ":", std::to_string(file.ErrorLine), ": ", file.Error, "\n"});
     return kExitFailed;
   }
   // Relative picture paths are read from the list file's folder.
@@ -445,7 +452,7 @@ int main(int argc, char** argv) {
   TMemoryImage image;
   TItemListObject list(listBox, numColors, numAnimColors, image);
   std::vector<TPictureFailure> failures = BuildList(list, file.Rows, folder);
-  for (const auto& failure : failures) std::cerr << LineText(options.List, failure.Line, failure.Text) << "\n";
+  for (const auto& failure : failures) Err({LineText(options.List, failure.Line, failure.Text), "\n"});
   if (!failures.empty()) return kExitFailed;
 
   // Every row in the list box came from a line of the file, the free row from its
@@ -468,12 +475,12 @@ int main(int argc, char** argv) {
   const TTypedAnimCount* typed = names.Result ? &outputs.AnimCount() : nullptr;
   const std::vector<std::string> warnings = Warnings(outputs.View().Layout, lines, options.List, typed);
   for (const std::string& warning : warnings)
-    std::cerr << kProgram << ": " << (options.Strict ? "エラー: " : "警告: ") << warning << "\n";
+    Err({kProgram, ": ", options.Strict ? "エラー: " : "警告: ", warning, "\n"});
   if (options.Strict && !warnings.empty()) return kExitFailed;
 
   if (options.Rows) {
     for (int i = 0; i < listBox.Count(); ++i)
-      std::cout << (options.Sjis ? listBox.Text(i) : RowTextToUtf8(listBox.Text(i))) << "\n";
+      Out({options.Sjis ? listBox.Text(i) : RowTextToUtf8(listBox.Text(i)), "\n"});
   }
 
   // Every file is written beside its target before any is put in place, and standard
@@ -485,18 +492,18 @@ int main(int argc, char** argv) {
     return kExitFailed;
   }
   const TSaveResult saved{TSaveStatus::Saved, 0};
-  for (const auto& save : saves.Saves()) std::cout << SaveResultText(saved, save->Target()) << "\n";
+  for (const auto& save : saves.Saves()) Out({SaveResultText(saved, save->Target()), "\n"});
   if (StandardOutputFailed()) return kExitFailed;
   if (!saves.Commit()) {
     // The lines above named every file before the commit: say that none of them is new.
     ReportSaveFailure(saves.Failed()->Target(), saves.Failed()->Result());
     const auto& all = saves.Saves();
     if (std::none_of(all.begin(), all.end(), [](const auto& save) { return save->Result().Saved(); }))
-      std::cerr << kProgram << ": どの出力ファイルも元のままです。\n";
+      Err({kProgram, ": どの出力ファイルも元のままです。\n"});
     return kExitFailed;
   }
   // In place, but the folder could not be flushed: said once the commit knows it.
   for (const auto& save : saves.Saves())
-    if (save->Result().Status != TSaveStatus::Saved) std::cerr << SaveResultText(save->Result(), save->Target()) << "\n";
+    if (save->Result().Status != TSaveStatus::Saved) Err({SaveResultText(save->Result(), save->Target()), "\n"});
   return kExitOk;
 }

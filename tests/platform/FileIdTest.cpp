@@ -91,4 +91,34 @@ TEST(FileIdentity, NoneWhereNothingCanBeTold) {
 }
 #endif
 
+// One look at a regular file tells which it is and whether it has changed since.
+TEST(FileState, TellsTheFileAndWhetherItChanged) {
+  TempDir dir;
+  TWorkingFolder inDir(dir.path());
+  std::ofstream("a.bmp") << "a";
+  std::ofstream("b.bmp") << "a";  // the same bytes, another file
+  std::filesystem::create_directory("sub");
+  std::filesystem::create_hard_link("a.bmp", "hard.bmp");
+  const std::optional<TFileState> a = FileState("a.bmp");
+  ASSERT_TRUE(a.has_value());
+  EXPECT_EQ(a->Size, 1u);
+  EXPECT_EQ(FileState("./sub/../a.bmp"), a);
+  EXPECT_EQ(FileState("hard.bmp"), a);
+  EXPECT_NE(FileState("b.bmp"), a);
+  std::ofstream("a.bmp", std::ios::app) << "bc";
+  const std::optional<TFileState> grown = FileState("a.bmp");
+  ASSERT_TRUE(grown.has_value());
+  EXPECT_EQ(grown->Size, 3u);
+  EXPECT_NE(grown, a);
+}
+
+TEST(FileState, NoneWithoutARegularFile) {
+  TempDir dir;
+  TWorkingFolder inDir(dir.path());
+  std::filesystem::create_directory("sub");
+  EXPECT_FALSE(FileState("missing.bmp").has_value());
+  EXPECT_FALSE(FileState("missing/x.bmp").has_value());
+  EXPECT_FALSE(FileState("sub").has_value());
+}
+
 }  // namespace
