@@ -31,6 +31,43 @@
   }
 }
 
+// Marks used[v] for every index v of the 128000 at src, eight at a time from one
+// 64-bit load; a word that equals the one before it (a flat area) marks nothing new,
+// so it is passed over. Never inlined, as LookupPass.
+[[gnu::noinline]] inline void MarkUsed(const uint8_t* src, std::array<uint8_t, 256>& used) {
+  uint64_t previous;
+  std::memcpy(&previous, src, 8);
+  previous = ~previous;  // no word before the first
+  for (int i = 0; i < kPixelCount; i += 8) {
+    uint64_t in;
+    std::memcpy(&in, src + i, 8);
+    if (in == previous) continue;
+    previous = in;
+#pragma GCC unroll 8
+    for (int b = 0; b < 64; b += 8) used[(in >> b) & 0xFF] = 1;
+  }
+}
+
+// The compaction's least work on indices one a byte: mark the indices in use, number
+// them in order, then one table-lookup pass, or a copy when every index keeps its
+// number (the indices in use are 0, 1, ... already).
+inline void CompactFloor(const uint8_t* src, uint8_t* dst) {
+  std::array<uint8_t, 256> used{};
+  MarkUsed(src, used);
+  std::array<uint8_t, 256> renumber{};
+  uint8_t count = 0;
+  bool same = true;
+  for (int old = 0; old < 256; ++old) {
+    renumber[old] = count;
+    same = same && (!used[old] || count == old);
+    count = static_cast<uint8_t>(count + used[old]);
+  }
+  if (same)
+    std::memcpy(dst, src, kPixelCount);
+  else
+    LookupPass(src, dst, renumber);
+}
+
 // The same pass for a layer with a transparent index: where src[i] is Transparent,
 // dst[i] keeps what it holds. Eight pixels at a time as above, each one a select.
 [[gnu::noinline]] inline void LookupPassKeeping(const uint8_t* src, uint8_t* dst, const std::array<uint8_t, 256>& table,

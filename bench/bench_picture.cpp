@@ -3,8 +3,10 @@
 // The picture's hot paths, each beside its floor in the same run:
 //   Load:      LoadFromFile of a picture using 250 indices (into one record, so that
 //              both sides leave out the cost of fresh memory);
-//   LoadFloor: read the file once, one pass marking the indices in use, one
-//              table-lookup pass renumbering them (a compaction cannot do less);
+//   LoadFloor: read the file once, one pass marking the indices in use (a word at a
+//              time, passing over a word like the one before), one table-lookup pass
+//              renumbering them, or a copy where no index changes its number (a
+//              compaction cannot do less);
 //   Load4Bit:  LoadFromFile of a 4-bit BMP using 16 indices;
 //   Load4BitFloor: read the file once, a plain unpack of two indices a byte, the
 //              compaction's two passes;
@@ -112,17 +114,7 @@ void BM_LoadFloor(benchmark::State& state) {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0 || read(fd, file.data(), file.size()) != static_cast<ssize_t>(file.size())) state.SkipWithError("read failed");
     close(fd);
-    const uint8_t* src = file.data() + kPixelDataOffset;
-    std::array<uint8_t, 256> used{};
-#pragma GCC unroll 8
-    for (int i = 0; i < kPixelCount; ++i) used[src[i]] = 1;
-    std::array<uint8_t, 256> renumber{};
-    uint8_t count = 0;
-    for (int old = 0; old < 256; ++old) {
-      renumber[old] = count;
-      count = static_cast<uint8_t>(count + used[old]);
-    }
-    LookupPass(src, pixels->data(), renumber);
+    CompactFloor(file.data() + kPixelDataOffset, pixels->data());
     benchmark::DoNotOptimize(pixels->data());
     benchmark::ClobberMemory();
   }
@@ -172,21 +164,6 @@ const std::string& PngFile() {
     return name;
   }();
   return path;
-}
-
-// The compaction's least work on indices already one a byte: mark the indices in
-// use, then one table-lookup pass.
-void CompactFloor(const uint8_t* src, uint8_t* dst) {
-  std::array<uint8_t, 256> used{};
-#pragma GCC unroll 8
-  for (int i = 0; i < kPixelCount; ++i) used[src[i]] = 1;
-  std::array<uint8_t, 256> renumber{};
-  uint8_t count = 0;
-  for (int old = 0; old < 256; ++old) {
-    renumber[old] = count;
-    count = static_cast<uint8_t>(count + used[old]);
-  }
-  LookupPass(src, dst, renumber);
 }
 
 // Reads the whole file into Bytes, as the loader does.
