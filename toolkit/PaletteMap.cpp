@@ -36,6 +36,7 @@ TPaletteMap::TPaletteMap(QWidget* parent) : QWidget(parent) {
   setAcceptDrops(false);
   setFocusPolicy(Qt::StrongFocus);
   setFixedSize(kSide, kSide);
+  setAttribute(Qt::WA_OpaquePaintEvent);  // every pixel is a cell or a grid line
 }
 
 // Only the cells whose colour changed are drawn again: cycling changes few of them.
