@@ -39,6 +39,17 @@ QList<QRgb> HighlightedColorTable(const TPalette& Colors, const TEntrySet& Highl
   return table;
 }
 
+void CopyImageRegion(QPainter& Painter, const QImage& Image, const QRegion& Region) {
+  const qreal ratio = Image.devicePixelRatio();
+  for (const QRect& area : Region)
+    for (int top = area.top(); top <= area.bottom(); top += kBandRows) {
+      const QRect band(area.left(), top, area.width(), std::min(kBandRows, area.bottom() + 1 - top));
+      Painter.setClipRect(band);
+      Painter.drawImage(QRectF(band), Image, QRectF(QPointF(band.topLeft()) * ratio, QSizeF(band.size()) * ratio));
+    }
+  Painter.setClipping(false);
+}
+
 TIndexedView::TIndexedView(QWidget* parent) : QWidget(parent) {
   setMouseTracking(true);
   setAcceptDrops(false);
@@ -48,21 +59,28 @@ TIndexedView::TIndexedView(QWidget* parent) : QWidget(parent) {
 
 namespace {
 
-// Where Before's and After's indices differ: in every row, from the first differing
-// column to the last.
-std::vector<std::pair<int, int>> DifferingSpans(const QImage& Before, const QImage& After) {
-  std::vector<std::pair<int, int>> spans(static_cast<size_t>(After.height()), {0, -1});
-  const int width = After.width();
-  for (int y = 0; y < After.height(); ++y) {
-    const uchar* before = Before.constScanLine(y);
-    const uchar* after = After.constScanLine(y);
-    if (std::memcmp(before, after, static_cast<size_t>(width)) == 0) continue;
-    int first = 0, last = width - 1;
-    while (before[first] == after[first]) ++first;
-    while (before[last] == after[last]) --last;
-    spans[static_cast<size_t>(y)] = {first, last};
+// The first place from where Before and After differ, or Count; eight bytes at a time.
+int FirstDifference(const uchar* Before, const uchar* After, int Count) {
+  int at = 0;
+  for (uint64_t a, b; at + 8 <= Count; at += 8) {
+    std::memcpy(&a, Before + at, 8);
+    std::memcpy(&b, After + at, 8);
+    if (a != b) break;
   }
-  return spans;
+  while (at < Count && Before[at] == After[at]) ++at;
+  return at;
+}
+
+// The last place where Before and After differ, or -1.
+int LastDifference(const uchar* Before, const uchar* After, int Count) {
+  int end = Count;
+  for (uint64_t a, b; end >= 8; end -= 8) {
+    std::memcpy(&a, Before + end - 8, 8);
+    std::memcpy(&b, After + end - 8, 8);
+    if (a != b) break;
+  }
+  while (end > 0 && Before[end - 1] == After[end - 1]) --end;
+  return end - 1;
 }
 
 }  // namespace
@@ -81,10 +99,17 @@ void TIndexedView::SetPicture(const QImage& Picture, int Scale) {
     ChangedAll();
     return;
   }
+  // The rows where the indices differ, each from the first differing column to the last.
   TRows change(FDirty.size());
-  const auto spans = DifferingSpans(before, FPicture);
-  for (size_t y = 0; y < spans.size(); ++y)
-    if (spans[y].first <= spans[y].second) change[y].Add(spans[y].first, spans[y].second);
+  const int width = FPicture.width();
+  const uchar* was = before.constBits();
+  const uchar* is = FPicture.constBits();
+  for (TSpan& span : change) {
+    const int first = FirstDifference(was, is, width);
+    if (first < width) span.Add(first, LastDifference(was, is, width));
+    was += before.bytesPerLine();
+    is += FPicture.bytesPerLine();
+  }
   Changed(change);
 }
 
@@ -128,14 +153,8 @@ const QImage& TIndexedView::Picture() const {
   return FShown;
 }
 
-namespace {
-
-// Rows of a change closer than this are painted as one band: the rows between them
-// cost less to copy again than painting them apart costs.
-constexpr int kMergeRows = 8;
-
-}  // namespace
-
+// Painted as they changed, neighbouring rows as one band: on an X server, copying
+// unchanged rows into the window costs more than painting more bands.
 void TIndexedView::Changed(const TRows& Rows) {
   QList<QRect> bands;  // in picture pixels
   for (size_t row = 0; row < Rows.size(); ++row) {
@@ -143,7 +162,7 @@ void TIndexedView::Changed(const TRows& Rows) {
     if (span.Empty()) continue;
     FDirty[row].Add(span.First, span.Last);
     const int y = static_cast<int>(row);
-    if (!bands.isEmpty() && y - bands.last().bottom() <= kMergeRows) {
+    if (!bands.isEmpty() && bands.last().bottom() == y - 1) {
       QRect& band = bands.last();
       band = QRect(QPoint(std::min(band.left(), span.First), band.top()), QPoint(std::max(band.right(), span.Last), y));
     } else {
@@ -235,20 +254,8 @@ void TIndexedView::paintEvent(QPaintEvent* event) {
     std::fill(FDirty.begin(), FDirty.end(), TSpan{0, FPicture.width() - 1});
   }
   Render();
-  // Only what is asked for, in bands of a few rows, each clipped to itself: Qt
-  // copies a drawing inside one rectangle row by row, it shares a taller one out
-  // among its threads, whose waking costs more than the copy, and it blends one
-  // that other rectangles clip pixel by pixel.
-  for (const QRect& asked : event->region()) {
-    const QRect area = asked & picture;
-    for (int top = area.top(); top <= area.bottom(); top += kBandRows) {
-      const QRect band(area.left(), top, area.width(), std::min(kBandRows, area.bottom() + 1 - top));
-      painter.setClipRect(band);
-      painter.drawImage(band.topLeft(), FDrawn, band);
-    }
-  }
+  CopyImageRegion(painter, FDrawn, event->region() & picture);
   // Beside a picture smaller than the view, what the view's parent would show.
-  painter.setClipping(false);
   for (const QRect& around : QRegion(event->rect()) - picture) painter.fillRect(around, palette().brush(backgroundRole()));
 }
 

@@ -9,6 +9,7 @@
 // and the pixels of the entries whose colours changed. Reports the pixel under the
 // pointer.
 #include <QImage>
+#include <QPainter>
 #include <QWidget>
 #include <algorithm>
 #include <array>
@@ -26,6 +27,14 @@ using TEntrySet = std::bitset<kPaletteEntries>;
 // others dimmed, towards black, or towards white when the highlighted colours are
 // all dark, so that they stand out either way.
 QList<QRgb> HighlightedColorTable(const TPalette& Colors, const TEntrySet& Highlight);
+
+// Copies Region (in the device's logical pixels) of Image, which covers the device
+// from its origin at the device's pixel ratio or at 1, onto Painter's device, in
+// bands of at most 64 rows, each clipped to itself: Qt copies a drawing inside one
+// rectangle row by row, it shares a taller one out among its threads, whose waking
+// costs more than the copy, and it blends one that other rectangles clip pixel by
+// pixel. Leaves the painter unclipped.
+void CopyImageRegion(QPainter& Painter, const QImage& Image, const QRegion& Region);
 
 class TIndexedView : public QWidget {
   Q_OBJECT
