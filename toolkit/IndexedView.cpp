@@ -4,6 +4,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -39,7 +40,17 @@ QList<QRgb> HighlightedColorTable(const TPalette& Colors, const TEntrySet& Highl
   return table;
 }
 
+bool WholePixelRatio(const QWidget& Widget) {
+  const qreal ratio = Widget.devicePixelRatioF();
+  return ratio == std::floor(ratio);
+}
+
 void CopyImageRegion(QPainter& Painter, const QImage& Image, const QRegion& Region) {
+  const qreal deviceRatio = Painter.device()->devicePixelRatioF();
+  if (deviceRatio != std::floor(deviceRatio)) {
+    Painter.drawImage(QPoint(0, 0), Image);
+    return;
+  }
   const qreal ratio = Image.devicePixelRatio();
   for (const QRect& area : Region)
     for (int top = area.top(); top <= area.bottom(); top += kBandRows) {
@@ -170,6 +181,10 @@ void TIndexedView::Changed(const TRows& Rows) {
     }
   }
   if (bands.isEmpty()) return;
+  if (!WholePixelRatio(*this)) {
+    update();
+    return;
+  }
   for (QRect& band : bands) band = QRect(band.topLeft() * FScale, band.size() * FScale);
   QRegion area;
   area.setRects(bands.constData(), static_cast<int>(bands.size()));

@@ -28,12 +28,19 @@ using TEntrySet = std::bitset<kPaletteEntries>;
 // all dark, so that they stand out either way.
 QList<QRgb> HighlightedColorTable(const TPalette& Colors, const TEntrySet& Highlight);
 
+// Whether Widget's pixel ratio is a whole number, so that every rectangle of its
+// logical pixels covers whole pixels of the screen. At other ratios the views draw
+// and paint all of themselves after every change, as a part's edges would split
+// pixels.
+bool WholePixelRatio(const QWidget& Widget);
+
 // Copies Region (in the device's logical pixels) of Image, which covers the device
 // from its origin at the device's pixel ratio or at 1, onto Painter's device, in
 // bands of at most 64 rows, each clipped to itself: Qt copies a drawing inside one
 // rectangle row by row, it shares a taller one out among its threads, whose waking
 // costs more than the copy, and it blends one that other rectangles clip pixel by
-// pixel. Leaves the painter unclipped.
+// pixel. At a fractional pixel ratio the whole image is drawn in one. Leaves the
+// painter unclipped.
 void CopyImageRegion(QPainter& Painter, const QImage& Image, const QRegion& Region);
 
 class TIndexedView : public QWidget {

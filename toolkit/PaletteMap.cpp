@@ -102,6 +102,11 @@ int TPaletteMap::OwnerOf(int Column, int Row) const {
 }
 
 void TPaletteMap::Changed(const QRect& Area) {
+  if (!WholePixelRatio(*this)) {
+    FStale = rect();
+    update();
+    return;
+  }
   FStale |= Area & rect();
   update(Area);
 }
