@@ -51,12 +51,15 @@ void CopyImageRegion(QPainter& Painter, const QImage& Image, const QRegion& Regi
     Painter.drawImage(QPoint(0, 0), Image);
     return;
   }
-  const qreal ratio = Image.devicePixelRatio();
+  const int ratio = static_cast<int>(Image.devicePixelRatio());
   for (const QRect& area : Region)
     for (int top = area.top(); top <= area.bottom(); top += kBandRows) {
       const QRect band(area.left(), top, area.width(), std::min(kBandRows, area.bottom() + 1 - top));
       Painter.setClipRect(band);
-      Painter.drawImage(QRectF(band), Image, QRectF(QPointF(band.topLeft()) * ratio, QSizeF(band.size()) * ratio));
+      if (ratio == 1)
+        Painter.drawImage(band.topLeft(), Image, band);
+      else
+        Painter.drawImage(QRectF(band), Image, QRectF(band.topLeft() * ratio, band.size() * ratio));
     }
   Painter.setClipping(false);
 }
