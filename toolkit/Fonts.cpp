@@ -81,8 +81,8 @@ QList<TFontFamily> InstalledFamilies() {
 void InstallFontSubstitutions() {
   // The IPA fonts are looked up by name first; only when they are missing or lack
   // something is every family examined. They are looked up among the families'
-  // names: QFontDatabase::hasFamily has fontconfig resolve the name as an alias
-  // first, which costs as much as a fifth of the program's start-up.
+  // names: QFontDatabase::hasFamily would first have fontconfig resolve each name as
+  // an alias, running every substitution rule of its configuration.
   const QStringList families = QFontDatabase::families();
   QList<TFontFamily> ipa;
   for (const char* name : kProportionalIpa)
