@@ -172,14 +172,18 @@ void TPaletteMap::Draw(const QRect& Area) {
     fill(Area, grid);
   }
   std::vector<int> decorated;  // cells drawn over: hatched, or with a ring
-  for (int i = 0; i < kPaletteEntries; ++i) {
-    const QRect cell = CellRect(i);
-    if (!Area.intersects(cell)) continue;
-    fill(cell, ColorValueRgb(FColors[static_cast<size_t>(i)]));
-    const TPaletteSlot& slot = FSlots[static_cast<size_t>(i)];
-    if (slot.Claims > 1 || (slot.Owner >= 0 && slot.Owner == FRestRow)) decorated.push_back(i);
-    if (slot.Claims <= 1) outline(i, fill);  // a hatched cell's, over its hatching
-  }
+  // The cells Area reaches: the columns and rows of its corners' cells.
+  const auto cellOf = [](int At, int Last) { return std::clamp((At - 1) / kCell, 0, Last); };
+  for (int row = cellOf(Area.top(), kMapRows - 1); row <= cellOf(Area.bottom(), kMapRows - 1); ++row)
+    for (int column = cellOf(Area.left(), kMapColumns - 1); column <= cellOf(Area.right(), kMapColumns - 1); ++column) {
+      const int i = MapIndexAt(column, row);
+      const QRect cell = CellRect(i);
+      if (!Area.intersects(cell)) continue;
+      fill(cell, ColorValueRgb(FColors[static_cast<size_t>(i)]));
+      const TPaletteSlot& slot = FSlots[static_cast<size_t>(i)];
+      if (slot.Claims > 1 || (slot.Owner >= 0 && slot.Owner == FRestRow)) decorated.push_back(i);
+      if (slot.Claims <= 1) outline(i, fill);  // a hatched cell's, over its hatching
+    }
   // What is drawn over the cells reaches a pixel or two past them.
   const auto reaches = [this, &Area](int Index) { return Area.intersects(CellRect(Index).adjusted(-2, -2, 2, 2)); };
   bool over = FFirstAnim >= 0 && FFirstAnim < kPaletteEntries && reaches(FFirstAnim);
