@@ -73,7 +73,7 @@ TIndexedView::TIndexedView(QWidget* parent) : QWidget(parent) {
 
 namespace {
 
-// The first place from where Before and After differ, or Count; eight bytes at a time.
+// The first place where Before and After differ, or Count; eight bytes at a time.
 int FirstDifference(const uchar* Before, const uchar* After, int Count) {
   int at = 0;
   for (uint64_t a, b; at + 8 <= Count; at += 8) {
@@ -118,11 +118,12 @@ void TIndexedView::SetPicture(const QImage& Picture, int Scale) {
   const int width = FPicture.width();
   const uchar* was = before.constBits();
   const uchar* is = FPicture.constBits();
+  const qsizetype wasLine = before.bytesPerLine(), isLine = FPicture.bytesPerLine();
   for (TSpan& span : change) {
-    const int first = FirstDifference(was, is, width);
-    if (first < width) span.Add(first, LastDifference(was, is, width));
-    was += before.bytesPerLine();
-    is += FPicture.bytesPerLine();
+    if (std::memcmp(was, is, static_cast<size_t>(width)) != 0)
+      span.Add(FirstDifference(was, is, width), LastDifference(was, is, width));
+    was += wasLine;
+    is += isLine;
   }
   Changed(change);
 }
