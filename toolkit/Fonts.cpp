@@ -80,10 +80,14 @@ QList<TFontFamily> InstalledFamilies() {
 
 void InstallFontSubstitutions() {
   // The IPA fonts are looked up by name first; only when they are missing or lack
-  // something is every family examined.
+  // something is every family examined. They are looked up among the families'
+  // names: QFontDatabase::hasFamily would first have fontconfig resolve each name as
+  // an alias, running every substitution rule of its configuration.
+  const QStringList families = QFontDatabase::families();
   QList<TFontFamily> ipa;
   for (const char* name : kProportionalIpa)
-    if (QFontDatabase::hasFamily(QString::fromLatin1(name))) ipa << Described(QString::fromLatin1(name));
+    for (const QString& family : families)
+      if (family.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) ipa << Described(family);
   gChosen = ChooseGothicFallbacks(ipa);
   if (gChosen.Merge || gChosen.Proportional.isEmpty() || gChosen.Fixed.isEmpty())
     gChosen = ChooseGothicFallbacks(InstalledFamilies());

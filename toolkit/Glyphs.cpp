@@ -3,6 +3,7 @@
 #include "toolkit/Glyphs.h"
 
 #include <QImage>
+#include <QImageReader>
 #include <QPixmap>
 
 // Resources of a static library are registered on first use.
@@ -17,6 +18,14 @@ static void InitResources() {
 namespace {
 
 constexpr int kGlyphSize = 16;
+
+// A built-in picture, read as the format it is: a reader left to guess would first
+// ask every image format plugin whether it knows the file.
+QImage Resource(const QString& Path, const char* Format) {
+  QImageReader reader(Path, Format);
+  reader.setAutoDetectImageFormat(false);
+  return reader.read();
+}
 
 QPixmap Transparent(QImage picture, QRgb transparent) {
   picture = picture.convertToFormat(QImage::Format_ARGB32);
@@ -33,7 +42,7 @@ QPixmap Transparent(QImage picture, QRgb transparent) {
 
 QIcon ButtonGlyph(const QString& ButtonName) {
   InitResources();
-  const QImage bitmap(QStringLiteral(":/main/%1.bmp").arg(ButtonName));
+  const QImage bitmap = Resource(QStringLiteral(":/main/%1.bmp").arg(ButtonName), "bmp");
   QIcon icon;
   if (bitmap.width() < 2 * kGlyphSize || bitmap.height() < kGlyphSize) return icon;
   const QRgb transparent = bitmap.pixel(0, bitmap.height() - 1);
@@ -45,10 +54,10 @@ QIcon ButtonGlyph(const QString& ButtonName) {
 
 QIcon ProgramIcon() {
   InitResources();
-  return QIcon(QStringLiteral(":/main/mirelu.png"));
+  return QIcon(QPixmap::fromImage(Resource(QStringLiteral(":/main/mirelu.png"), "png")));
 }
 
 QIcon DialogGlyph(const QString& Name) {
   InitResources();
-  return QIcon(QStringLiteral(":/dialogs/%1.png").arg(Name));
+  return QIcon(QPixmap::fromImage(Resource(QStringLiteral(":/dialogs/%1.png").arg(Name), "png")));
 }

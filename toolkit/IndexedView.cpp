@@ -4,7 +4,9 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -12,6 +14,8 @@ namespace {
 constexpr int kDarkLuma = 64;
 // How much of a dimmed entry's own colour remains.
 constexpr int kDimKeepPercent = 25;
+// The rows drawn at a time (Qt 6 shares out drawings of 96 rows and more).
+constexpr int kBandRows = 64;
 
 int Luma(QRgb Rgb) { return (299 * qRed(Rgb) + 587 * qGreen(Rgb) + 114 * qBlue(Rgb)) / 1000; }
 
@@ -36,15 +40,92 @@ QList<QRgb> HighlightedColorTable(const TPalette& Colors, const TEntrySet& Highl
   return table;
 }
 
+bool WholePixelRatio(const QWidget& Widget) {
+  const qreal ratio = Widget.devicePixelRatioF();
+  return ratio == std::floor(ratio);
+}
+
+void CopyImageRegion(QPainter& Painter, const QImage& Image, const QRegion& Region) {
+  const qreal deviceRatio = Painter.device()->devicePixelRatioF();
+  if (deviceRatio != std::floor(deviceRatio)) {
+    Painter.drawImage(QPoint(0, 0), Image);
+    return;
+  }
+  const int ratio = static_cast<int>(Image.devicePixelRatio());
+  for (const QRect& area : Region)
+    for (int top = area.top(); top <= area.bottom(); top += kBandRows) {
+      const QRect band(area.left(), top, area.width(), std::min(kBandRows, area.bottom() + 1 - top));
+      Painter.setClipRect(band);
+      if (ratio == 1)
+        Painter.drawImage(band.topLeft(), Image, band);
+      else
+        Painter.drawImage(QRectF(band), Image, QRectF(band.topLeft() * ratio, band.size() * ratio));
+    }
+  Painter.setClipping(false);
+}
+
 TIndexedView::TIndexedView(QWidget* parent) : QWidget(parent) {
   setMouseTracking(true);
   setAcceptDrops(false);
+  // The view paints every pixel it covers: what lies behind it is not painted first.
+  setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+namespace {
+
+// The first place where Before and After differ, or Count; eight bytes at a time.
+int FirstDifference(const uchar* Before, const uchar* After, int Count) {
+  int at = 0;
+  for (uint64_t a, b; at + 8 <= Count; at += 8) {
+    std::memcpy(&a, Before + at, 8);
+    std::memcpy(&b, After + at, 8);
+    if (a != b) break;
+  }
+  while (at < Count && Before[at] == After[at]) ++at;
+  return at;
+}
+
+// The last place where Before and After differ, or -1.
+int LastDifference(const uchar* Before, const uchar* After, int Count) {
+  int end = Count;
+  for (uint64_t a, b; end >= 8; end -= 8) {
+    std::memcpy(&a, Before + end - 8, 8);
+    std::memcpy(&b, After + end - 8, 8);
+    if (a != b) break;
+  }
+  while (end > 0 && Before[end - 1] == After[end - 1]) --end;
+  return end - 1;
+}
+
+}  // namespace
+
 void TIndexedView::SetPicture(const QImage& Picture, int Scale) {
+  const QImage before = FPicture;
+  const bool sameGrid = before.size() == Picture.size() && FScale == Scale &&
+                        before.format() == QImage::Format_Indexed8 && Picture.format() == QImage::Format_Indexed8;
   FPicture = Picture;
   FScale = Scale;
-  ApplyColors();
+  FBounds = &BoundsOf(Picture);
+  FShownStale = true;
+  FDirty.resize(static_cast<size_t>(std::max(0, Picture.height())));
+  if (FTable.size() != kPaletteEntries) ApplyColors();  // the first picture: its colours too
+  if (!sameGrid) {
+    ChangedAll();
+    return;
+  }
+  // The rows where the indices differ, each from the first differing column to the last.
+  TRows change(FDirty.size());
+  const int width = FPicture.width();
+  const uchar* was = before.constBits();
+  const uchar* is = FPicture.constBits();
+  const qsizetype wasLine = before.bytesPerLine(), isLine = FPicture.bytesPerLine();
+  for (TSpan& span : change) {
+    if (std::memcmp(was, is, static_cast<size_t>(width)) != 0)
+      span.Add(FirstDifference(was, is, width), LastDifference(was, is, width));
+    was += wasLine;
+    is += isLine;
+  }
+  Changed(change);
 }
 
 void TIndexedView::SetColors(const TPalette& Colors) {
@@ -59,28 +140,119 @@ void TIndexedView::SetHighlight(const TEntrySet& Entries) {
   ApplyColors();
 }
 
-// Only the colour table changes; the indices stay as they are.
+// Only the colour table changes; the indices stay as they are. The pixels of the
+// entries whose colours changed are drawn again.
 void TIndexedView::ApplyColors() {
-  if (FPicture.format() == QImage::Format_Indexed8) FPicture.setColorTable(HighlightedColorTable(FColors, FHighlight));
-  FDirty = true;
+  QList<QRgb> table = HighlightedColorTable(FColors, FHighlight);
+  if (FTable.size() != table.size()) {
+    ChangedAll();
+  } else {
+    TRows change(FDirty.size());
+    for (int i = 0; i < kPaletteEntries; ++i) {
+      const QRect& bounds = (*FBounds)[static_cast<size_t>(i)];
+      if (table[i] == FTable[i] || bounds.isEmpty()) continue;
+      for (int y = bounds.top(); y <= bounds.bottom(); ++y) change[static_cast<size_t>(y)].Add(bounds.left(), bounds.right());
+    }
+    Changed(change);
+  }
+  FTable = std::move(table);
+  FShownStale = true;
+}
+
+const QImage& TIndexedView::Picture() const {
+  if (FShownStale) {
+    FShown = FPicture;
+    if (FShown.format() == QImage::Format_Indexed8) FShown.setColorTable(FTable);
+    FShownStale = false;
+  }
+  return FShown;
+}
+
+// Painted as they changed, neighbouring rows as one band: on an X server, copying
+// unchanged rows into the window costs more than painting more bands.
+void TIndexedView::Changed(const TRows& Rows) {
+  QList<QRect> bands;  // in picture pixels
+  for (size_t row = 0; row < Rows.size(); ++row) {
+    const TSpan& span = Rows[row];
+    if (span.Empty()) continue;
+    FDirty[row].Add(span.First, span.Last);
+    const int y = static_cast<int>(row);
+    if (!bands.isEmpty() && bands.last().bottom() == y - 1) {
+      QRect& band = bands.last();
+      band = QRect(QPoint(std::min(band.left(), span.First), band.top()), QPoint(std::max(band.right(), span.Last), y));
+    } else {
+      bands.append(QRect(QPoint(span.First, y), QPoint(span.Last, y)));
+    }
+  }
+  if (bands.isEmpty()) return;
+  if (!WholePixelRatio(*this)) {
+    update();
+    return;
+  }
+  for (QRect& band : bands) band = QRect(band.topLeft() * FScale, band.size() * FScale);
+  QRegion area;
+  area.setRects(bands.constData(), static_cast<int>(bands.size()));
+  update(area);
+}
+
+void TIndexedView::ChangedAll() {
+  std::fill(FDirty.begin(), FDirty.end(), TSpan{0, FPicture.width() - 1});
   update();
 }
 
+const TIndexedView::TEntryBounds& TIndexedView::BoundsOf(const QImage& Picture) {
+  const qint64 key = Picture.cacheKey();
+  for (const TBoundsCache& cached : FBoundsCache)
+    if (cached.Key == key) return cached.Bounds;
+  TBoundsCache& cached = FBoundsCache[FBoundsNext];
+  FBoundsNext = (FBoundsNext + 1) % FBoundsCache.size();
+  cached.Key = key;
+  std::array<int, kPaletteEntries> left, right, top, bottom;
+  left.fill(INT_MAX);
+  right.fill(-1);
+  top.fill(-1);
+  bottom.fill(-1);
+  if (Picture.format() == QImage::Format_Indexed8)
+    for (int y = 0; y < Picture.height(); ++y) {
+      const uchar* row = Picture.constScanLine(y);
+      for (int x = 0; x < Picture.width(); ++x) {
+        const uchar index = row[x];
+        left[index] = std::min(left[index], x);
+        right[index] = std::max(right[index], x);
+        if (top[index] < 0) top[index] = y;
+        bottom[index] = y;
+      }
+    }
+  for (size_t i = 0; i < cached.Bounds.size(); ++i)
+    cached.Bounds[i] = top[i] < 0 ? QRect() : QRect(QPoint(left[i], top[i]), QPoint(right[i], bottom[i]));
+  return cached.Bounds;
+}
+
 void TIndexedView::Render() {
-  FDirty = false;
-  const QSize size = FPicture.size() * FScale;
-  if (FDrawn.size() != size) FDrawn = QImage(size, QImage::Format_RGB32);
-  const QList<QRgb> table = FPicture.colorTable();
-  if (table.size() < kPaletteEntries) return;
-  const QRgb* colours = table.constData();
-  const int width = FPicture.width(), height = FPicture.height();
-  for (int y = 0; y < height; ++y) {
+  const bool drawable = FTable.size() == kPaletteEntries && FPicture.format() == QImage::Format_Indexed8;
+  const QRgb* colours = FTable.constData();
+  uchar* const bits = FDrawn.bits();
+  const qsizetype bytesPerLine = FDrawn.bytesPerLine();
+  for (size_t row = 0; row < FDirty.size(); ++row) {
+    const TSpan span = std::exchange(FDirty[row], TSpan{});
+    if (span.Empty() || !drawable) continue;
+    const int y = static_cast<int>(row);
     const uchar* src = FPicture.constScanLine(y);
-    auto* dst = reinterpret_cast<QRgb*>(FDrawn.scanLine(y * FScale));
-    for (int x = 0; x < width; ++x)
-      for (int k = 0; k < FScale; ++k) dst[x * FScale + k] = colours[src[x]];
+    auto* dst = reinterpret_cast<QRgb*>(bits + y * FScale * bytesPerLine);
+    if (FScale == 1) {
+      for (int x = span.First; x <= span.Last; ++x) dst[x] = colours[src[x]];
+      continue;
+    }
+    if (FScale == 2) {
+      for (int x = span.First; x <= span.Last; ++x) dst[2 * x] = dst[2 * x + 1] = colours[src[x]];
+    } else {
+      for (int x = span.First; x <= span.Last; ++x)
+        for (int k = 0; k < FScale; ++k) dst[x * FScale + k] = colours[src[x]];
+    }
+    const size_t bytes = static_cast<size_t>((span.Last - span.First + 1) * FScale) * sizeof(QRgb);
     for (int k = 1; k < FScale; ++k)
-      std::memcpy(FDrawn.scanLine(y * FScale + k), dst, static_cast<size_t>(FDrawn.bytesPerLine()));
+      std::memcpy(reinterpret_cast<QRgb*>(bits + (y * FScale + k) * bytesPerLine) + span.First * FScale,
+                  dst + span.First * FScale, bytes);
   }
 }
 
@@ -92,11 +264,18 @@ QPoint TIndexedView::PixelAt(QPoint At) const {
 
 int TIndexedView::IndexAt(QPoint Pixel) const { return FPicture.valid(Pixel) ? FPicture.pixelIndex(Pixel) : -1; }
 
-void TIndexedView::paintEvent(QPaintEvent*) {
-  if (FPicture.isNull()) return;
-  if (FDirty) Render();
+void TIndexedView::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  painter.drawImage(0, 0, FDrawn);
+  const QRect picture(QPoint(0, 0), FPicture.size() * FScale);
+  if (FDrawn.size() != picture.size()) {
+    FDrawn = QImage(picture.size(), QImage::Format_RGB32);
+    FDrawn.fill(Qt::black);
+    std::fill(FDirty.begin(), FDirty.end(), TSpan{0, FPicture.width() - 1});
+  }
+  Render();
+  CopyImageRegion(painter, FDrawn, event->region() & picture);
+  // Beside a picture smaller than the view, what the view's parent would show.
+  for (const QRect& around : QRegion(event->rect()) - picture) painter.fillRect(around, palette().brush(backgroundRole()));
 }
 
 void TIndexedView::mouseMoveEvent(QMouseEvent* event) {

@@ -4,11 +4,18 @@
 // Shows an 8-bit indexed picture pixel for pixel, enlarged by a whole factor. The
 // pixels are kept as indices: cycling swaps the colour table, and a highlight draws
 // the chosen entries as they are and every other entry dimmed. What is drawn is
-// looked up once after every change, at the size shown, so that painting is a plain
-// copy. Reports the pixel under the pointer.
+// looked up at the size shown, so that painting is a plain copy, and only where a
+// change reaches: the rows where a new picture's indices differ from the last one's,
+// and the pixels of the entries whose colours changed. Reports the pixel under the
+// pointer.
 #include <QImage>
+#include <QPainter>
 #include <QWidget>
+#include <algorithm>
+#include <array>
 #include <bitset>
+#include <climits>
+#include <vector>
 
 #include "picture/Animation.h"
 #include "toolkit/Image.h"
@@ -20,6 +27,21 @@ using TEntrySet = std::bitset<kPaletteEntries>;
 // others dimmed, towards black, or towards white when the highlighted colours are
 // all dark, so that they stand out either way.
 QList<QRgb> HighlightedColorTable(const TPalette& Colors, const TEntrySet& Highlight);
+
+// Whether Widget's pixel ratio is a whole number, so that every rectangle of its
+// logical pixels covers whole pixels of the screen. At other ratios the views draw
+// and paint all of themselves after every change, as a part's edges would split
+// pixels.
+bool WholePixelRatio(const QWidget& Widget);
+
+// Copies Region (in the device's logical pixels) of Image, which covers the device
+// from its origin at the device's pixel ratio or at 1, onto Painter's device, in
+// bands of at most 64 rows, each clipped to itself: Qt copies a drawing inside one
+// rectangle row by row, it shares a taller one out among its threads, whose waking
+// costs more than the copy, and it blends one that other rectangles clip pixel by
+// pixel. At a fractional pixel ratio the whole image is drawn in one. Leaves the
+// painter unclipped.
+void CopyImageRegion(QPainter& Painter, const QImage& Image, const QRegion& Region);
 
 class TIndexedView : public QWidget {
   Q_OBJECT
@@ -33,7 +55,7 @@ class TIndexedView : public QWidget {
   void SetHighlight(const TEntrySet& Entries);
 
   // The picture with the colour table it is drawn with.
-  const QImage& Picture() const { return FPicture; }
+  const QImage& Picture() const;
   int Scale() const { return FScale; }
   // The picture's pixel under a point of the view, or (-1, -1) off the picture.
   QPoint PixelAt(QPoint At) const;
@@ -50,14 +72,42 @@ class TIndexedView : public QWidget {
   void leaveEvent(QEvent* event) override;
 
  private:
+  // The columns of one row of the picture, first to last; none while Last < First.
+  struct TSpan {
+    int First = INT_MAX;
+    int Last = -1;
+    bool Empty() const { return Last < First; }
+    void Add(int From, int To) {
+      First = std::min(First, From);
+      Last = std::max(Last, To);
+    }
+  };
+  using TRows = std::vector<TSpan>;  // a span for every row of the picture
+  using TEntryBounds = std::array<QRect, kPaletteEntries>;  // where each index lies, in picture pixels
+
   void ApplyColors();
-  // Fills FDrawn from the indices and the colour table, every pixel Scale x Scale.
+  // The spans of Rows are to be looked up and painted again; ChangedAll, every pixel.
+  void Changed(const TRows& Rows);
+  void ChangedAll();
+  // The bounds of Picture's indices, counted once for each picture shown.
+  const TEntryBounds& BoundsOf(const QImage& Picture);
+  // Brings FDrawn up to date: looks up FDirty's spans, every pixel Scale x Scale.
   void Render();
 
-  QImage FPicture;
-  QImage FDrawn;       // RGB32, the picture as shown
-  bool FDirty = true;  // FDrawn is behind FPicture
+  QImage FPicture;     // as it was given: its indices
+  QList<QRgb> FTable;  // the colours it is drawn with
+  mutable QImage FShown;  // FPicture with FTable, made when it is asked for
+  mutable bool FShownStale = true;
+  QImage FDrawn;  // RGB32, the picture as shown
+  TRows FDirty;   // where FDrawn is behind FPicture and FTable
   int FScale = 1;
+  const TEntryBounds* FBounds = nullptr;  // of FPicture
+  struct TBoundsCache {
+    qint64 Key = 0;  // the picture's QImage::cacheKey()
+    TEntryBounds Bounds;
+  };
+  std::array<TBoundsCache, 8> FBoundsCache{};  // the last pictures, the four frames and the composite among them
+  size_t FBoundsNext = 0;
   TPalette FColors{};
   TEntrySet FHighlight;
   QPoint FHovered{-1, -1};

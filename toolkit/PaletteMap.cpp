@@ -9,6 +9,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <cstring>
+#include <utility>
 
 namespace {
 
@@ -21,6 +23,24 @@ constexpr int kMarker = 10;        // side of the triangle on the first animated
 QColor Contrast(const QColor& Fill) {
   const int luma = (299 * Fill.red() + 587 * Fill.green() + 114 * Fill.blue()) / 1000;
   return luma > 140 ? Qt::black : Qt::white;
+}
+
+// Sets the pixels of Rect to Colour as QPainter::fillRect does on an RGB32 image at a
+// pixel ratio of 1: the first row pixel by pixel, the others copied from it.
+void FillPixels(QImage& Image, const QRect& Rect, QRgb Colour) {
+  const QRect area = Rect & Image.rect();
+  if (area.isEmpty()) return;
+  uchar* const bits = Image.bits();
+  const qsizetype bytesPerLine = Image.bytesPerLine();
+  QRgb* const first = reinterpret_cast<QRgb*>(bits + area.top() * bytesPerLine) + area.left();
+  if (area.width() == 1) {  // a column: nothing to copy from
+    for (int y = 0; y < area.height(); ++y) first[y * bytesPerLine / qsizetype(sizeof(QRgb))] = Colour;
+    return;
+  }
+  for (int x = 0; x < area.width(); ++x) first[x] = Colour;
+  for (int y = area.top() + 1; y <= area.bottom(); ++y)
+    std::memcpy(reinterpret_cast<QRgb*>(bits + y * bytesPerLine) + area.left(), first,
+                static_cast<size_t>(area.width()) * sizeof(QRgb));
 }
 
 }  // namespace
@@ -36,6 +56,7 @@ TPaletteMap::TPaletteMap(QWidget* parent) : QWidget(parent) {
   setAcceptDrops(false);
   setFocusPolicy(Qt::StrongFocus);
   setFixedSize(kSide, kSide);
+  setAttribute(Qt::WA_OpaquePaintEvent);  // every pixel is a cell or a grid line
 }
 
 // Only the cells whose colour changed are drawn again: cycling changes few of them.
@@ -44,7 +65,7 @@ void TPaletteMap::SetColors(const TPalette& Colors) {
   for (int i = 0; i < kPaletteEntries; ++i)
     if (Colors[static_cast<size_t>(i)] != FColors[static_cast<size_t>(i)]) changed |= CellRect(i);
   FColors = Colors;
-  if (!changed.isEmpty()) update(changed.adjusted(-1, -1, 1, 1));
+  if (!changed.isEmpty()) Changed(changed.adjusted(-1, -1, 1, 1));
 }
 
 void TPaletteMap::SetLayout(const TPaletteLayout& Layout) {
@@ -52,18 +73,18 @@ void TPaletteMap::SetLayout(const TPaletteLayout& Layout) {
   FRestRow = Layout.RestRow;
   FHues.clear();
   for (int row = 0; row < static_cast<int>(Layout.Rows.size()); ++row) FHues.push_back(RangeHue(Layout, row));
-  update();
+  ChangedAll();
 }
 
 void TPaletteMap::SetFirstAnim(int Index) {
   FFirstAnim = Index;
-  update();
+  ChangedAll();
 }
 
 void TPaletteMap::SetHighlight(const TEntrySet& Entries) {
   if (Entries == FHighlight) return;
   FHighlight = Entries;
-  update();
+  ChangedAll();
 }
 
 QRect TPaletteMap::CellRect(int Index) const {
@@ -80,21 +101,105 @@ int TPaletteMap::OwnerOf(int Column, int Row) const {
   return FSlots[static_cast<size_t>(MapIndexAt(Column, Row))].Owner;
 }
 
-void TPaletteMap::paintEvent(QPaintEvent* event) {
-  QPainter painter(this);
-  painter.fillRect(event->rect(), QColor(96, 96, 96));  // the grid lines between the cells
+void TPaletteMap::Changed(const QRect& Area) {
+  if (!WholePixelRatio(*this)) {
+    FStale = rect();
+    update();
+    return;
+  }
+  FStale |= Area & rect();
+  update(Area);
+}
 
-  for (int i = 0; i < kPaletteEntries; ++i) {
+void TPaletteMap::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange) ChangedAll();  // the numbers of the hatched cells
+  QWidget::changeEvent(event);
+}
+
+void TPaletteMap::paintEvent(QPaintEvent* event) {
+  const qreal ratio = devicePixelRatioF();
+  if (FDrawn.size() != size() * ratio || FDrawn.devicePixelRatio() != ratio) {
+    FDrawn = QImage(size() * ratio, QImage::Format_RGB32);
+    FDrawn.setDevicePixelRatio(ratio);
+    FStale = rect();
+  }
+  if (!FStale.isEmpty()) Draw(std::exchange(FStale, QRect()));
+  QPainter painter(this);
+  CopyImageRegion(painter, FDrawn, event->region());
+}
+
+// The rectangles and the cells' outlines are set pixel by pixel at a pixel ratio of
+// 1; the rest, and everything at other ratios, is drawn with a painter clipped to Area.
+void TPaletteMap::Draw(const QRect& Area) {
+  const bool byPixels = FDrawn.devicePixelRatio() == 1;
+  QPainter painter;
+  const auto begin = [&] {
+    painter.begin(&FDrawn);
+    painter.setClipRect(Area);
+    painter.setFont(font());
+  };
+  const auto fill = [&](const QRect& Rect, QRgb Colour) {
+    if (byPixels)
+      FillPixels(FDrawn, Rect & Area, Colour);
+    else
+      painter.fillRect(Rect, QColor(Colour));
+  };
+  // The outline: every side where the neighbouring cell belongs to another row.
+  const auto outline = [&](int Index, const auto& Fill) {
+    const TPaletteSlot& slot = FSlots[static_cast<size_t>(Index)];
+    if (slot.Owner < 0) return;
+    const QRect cell = CellRect(Index);
+    const QRgb hue = FHues[static_cast<size_t>(slot.Owner)].rgb();
+    const int column = MapColumnOf(Index), row = MapRowOf(Index);
+    if (OwnerOf(column - 1, row) != slot.Owner) Fill(QRect(cell.left(), cell.top(), kOutline, cell.height()), hue);
+    if (OwnerOf(column + 1, row) != slot.Owner)
+      Fill(QRect(cell.right() - kOutline + 1, cell.top(), kOutline, cell.height()), hue);
+    if (OwnerOf(column, row - 1) != slot.Owner) Fill(QRect(cell.left(), cell.top(), cell.width(), kOutline), hue);
+    if (OwnerOf(column, row + 1) != slot.Owner)
+      Fill(QRect(cell.left(), cell.bottom() - kOutline + 1, cell.width(), kOutline), hue);
+  };
+  if (!byPixels) begin();
+
+  // The grid lines between the cells: at a pixel ratio of 1, the lines alone, since
+  // the cells cover the rest.
+  const QRgb grid = qRgb(96, 96, 96);
+  if (byPixels) {
+    for (int y = (Area.top() + kCell - 1) / kCell * kCell; y <= Area.bottom(); y += kCell)
+      FillPixels(FDrawn, QRect(Area.left(), y, Area.width(), 1), grid);
+    for (int x = (Area.left() + kCell - 1) / kCell * kCell; x <= Area.right(); x += kCell)
+      FillPixels(FDrawn, QRect(x, Area.top(), 1, Area.height()), grid);
+  } else {
+    fill(Area, grid);
+  }
+  std::vector<int> decorated;  // cells drawn over: hatched, or with a ring
+  // The cells Area reaches: the columns and rows of its corners' cells.
+  const auto cellOf = [](int At, int Last) { return std::clamp((At - 1) / kCell, 0, Last); };
+  for (int row = cellOf(Area.top(), kMapRows - 1); row <= cellOf(Area.bottom(), kMapRows - 1); ++row)
+    for (int column = cellOf(Area.left(), kMapColumns - 1); column <= cellOf(Area.right(), kMapColumns - 1); ++column) {
+      const int i = MapIndexAt(column, row);
+      const QRect cell = CellRect(i);
+      if (!Area.intersects(cell)) continue;
+      fill(cell, ColorValueRgb(FColors[static_cast<size_t>(i)]));
+      const TPaletteSlot& slot = FSlots[static_cast<size_t>(i)];
+      if (slot.Claims > 1 || (slot.Owner >= 0 && slot.Owner == FRestRow)) decorated.push_back(i);
+      if (slot.Claims <= 1) outline(i, fill);  // a hatched cell's, over its hatching
+    }
+  // What is drawn over the cells reaches a pixel or two past them.
+  const auto reaches = [this, &Area](int Index) { return Area.intersects(CellRect(Index).adjusted(-2, -2, 2, 2)); };
+  bool over = FFirstAnim >= 0 && FFirstAnim < kPaletteEntries && reaches(FFirstAnim);
+  over = over || (hasFocus() && FCurrent >= 0 && reaches(FCurrent));
+  for (int i = 0; i < kPaletteEntries && !over; ++i) over = FHighlight[static_cast<size_t>(i)] && reaches(i);
+  if (decorated.empty() && !over) return;
+  if (byPixels) begin();
+
+  for (int i : decorated) {
     const QRect cell = CellRect(i);
-    if (!event->rect().intersects(cell)) continue;
     const QColor fill(ColorValueRgb(FColors[static_cast<size_t>(i)]));
     const QColor ink = Contrast(fill);
-    painter.fillRect(cell, fill);
     const TPaletteSlot& slot = FSlots[static_cast<size_t>(i)];
-
     if (slot.Claims > 1) {
       painter.save();
-      painter.setClipRect(cell);
+      painter.setClipRect(cell, Qt::IntersectClip);
       painter.setPen(QPen(ink, 1));
       for (int d = -cell.height(); d < cell.width(); d += kHatchStep)
         painter.drawLine(cell.left() + d, cell.bottom(), cell.left() + d + cell.height(), cell.top());
@@ -106,25 +211,11 @@ void TPaletteMap::paintEvent(QPaintEvent* event) {
       painter.fillRect(badge, fill);
       painter.drawText(badge, Qt::AlignCenter, QString::number(slot.Claims));
       painter.restore();
-    } else if (slot.Owner >= 0 && slot.Owner == FRestRow) {
+      outline(i, [&painter](const QRect& Rect, QRgb Colour) { painter.fillRect(Rect, QColor(Colour)); });
+    } else {
       painter.setPen(QPen(ink, 1));
       painter.setBrush(Qt::NoBrush);
       painter.drawEllipse(cell.center(), 3, 3);
-    }
-
-    // The outline: every side where the neighbouring cell belongs to another row.
-    if (slot.Owner >= 0) {
-      painter.setPen(Qt::NoPen);
-      const QColor& hue = FHues[static_cast<size_t>(slot.Owner)];
-      const int column = MapColumnOf(i), row = MapRowOf(i);
-      if (OwnerOf(column - 1, row) != slot.Owner)
-        painter.fillRect(cell.left(), cell.top(), kOutline, cell.height(), hue);
-      if (OwnerOf(column + 1, row) != slot.Owner)
-        painter.fillRect(cell.right() - kOutline + 1, cell.top(), kOutline, cell.height(), hue);
-      if (OwnerOf(column, row - 1) != slot.Owner)
-        painter.fillRect(cell.left(), cell.top(), cell.width(), kOutline, hue);
-      if (OwnerOf(column, row + 1) != slot.Owner)
-        painter.fillRect(cell.left(), cell.bottom() - kOutline + 1, cell.width(), kOutline, hue);
     }
   }
 
@@ -186,7 +277,7 @@ void TPaletteMap::keyPressEvent(QKeyEvent* event) {
     default: QWidget::keyPressEvent(event); return;
   }
   FCurrent = MapIndexAt(std::clamp(column, 0, kMapColumns - 1), std::clamp(row, 0, kMapRows - 1));
-  update();
+  ChangedAll();
   Hover(FCurrent);
 }
 
@@ -195,7 +286,7 @@ void TPaletteMap::keyPressEvent(QKeyEvent* event) {
 void TPaletteMap::focusInEvent(QFocusEvent* event) {
   QWidget::focusInEvent(event);
   if (FCurrent < 0) FCurrent = 0;
-  update();
+  ChangedAll();
   const Qt::FocusReason reason = event->reason();
   if (reason != Qt::MouseFocusReason && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
     Hover(FCurrent);
@@ -203,7 +294,7 @@ void TPaletteMap::focusInEvent(QFocusEvent* event) {
 
 void TPaletteMap::focusOutEvent(QFocusEvent* event) {
   QWidget::focusOutEvent(event);
-  update();
+  ChangedAll();
   const Qt::FocusReason reason = event->reason();
   if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !underMouse()) Hover(-1);
 }

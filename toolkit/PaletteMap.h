@@ -5,7 +5,9 @@
 // i / 16. Each row's range is outlined in the row's own hue, the free-entry row's
 // entries carry a ring, the first animated entry a marker, and entries that several
 // rows claim are hatched with the number of rows. Reports the entry under the pointer,
-// or, walked with the arrow keys, the entry with the focus frame.
+// or, walked with the arrow keys, the entry with the focus frame. The map is drawn
+// into an image of its own, again only where something changed; a change of colours
+// alone draws just the cells whose colours changed.
 #include <QColor>
 #include <QWidget>
 #include <array>
@@ -57,10 +59,19 @@ class TPaletteMap : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void Hover(int Index);
   int OwnerOf(int Column, int Row) const;  // -1 outside the grid or unowned
+  // Area is to be drawn again; ChangedAll, the whole map.
+  void Changed(const QRect& Area);
+  void ChangedAll() { Changed(rect()); }
+  // Draws Area of FDrawn afresh.
+  void Draw(const QRect& Area);
+
+  QImage FDrawn;  // RGB32, the map as shown, at the screen's pixel ratio
+  QRect FStale;   // where FDrawn is behind
 
   TPalette FColors{};
   std::array<TPaletteSlot, kPaletteEntries> FSlots{};

@@ -684,6 +684,70 @@ class PaletteWindowTest : public QObject {
     QVERIFY(Window->ShownColors() == reference->Colors);
   }
 
+  // What the window has put on the screen where Rect of Widget is.
+  static QImage OnScreen(QWidget* Widget, QRect Rect) {
+    const QImage window = Widget->window()->screen()->grabWindow(Widget->window()->winId()).toImage();
+    return window.copy(Rect.translated(Widget->mapTo(Widget->window(), QPoint(0, 0))))
+        .convertToFormat(QImage::Format_RGB32);
+  }
+
+  // The pixels where the screen's picture differs from the shown picture drawn with
+  // the shown colours, and where the screen's map differs from the map drawn afresh.
+  int StaleOnScreen() const {
+    const QRect visible = Window->ImageView->visibleRegion().boundingRect();
+    const QImage picture = OnScreen(Window->ImageView, visible);
+    const QImage& shown = Window->ImageView->Picture();
+    const int scale = Window->ImageView->Scale();
+    int stale = 0;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x) {
+        const QPoint at = visible.topLeft() + QPoint(x, y);
+        const int index = shown.pixelIndex(at.x() / scale, at.y() / scale);
+        if (picture.pixelColor(x, y) != ColorOf(Window->ShownColors()[static_cast<size_t>(index)])) ++stale;
+      }
+    const QRect mapVisible = Window->PaletteMap->visibleRegion().boundingRect();
+    const QImage map = OnScreen(Window->PaletteMap, mapVisible);
+    const QImage fresh = Window->PaletteMap->grab(mapVisible).toImage().convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < map.height(); ++y)
+      for (int x = 0; x < map.width(); ++x)
+        if (map.pixel(x, y) != fresh.pixel(x, y)) ++stale;
+    return stale;
+  }
+
+  // Playing redraws only what changes: after every step, every frame switch and
+  // rotation of colours and the way back to the composite, the screen shows what a
+  // fresh drawing shows. The animated picture's pixels lie in one corner and differ
+  // between the frames there, so that most of the picture stays as it was.
+  void stepsLeaveNoStalePixels() {
+    ItemList->AddBmp(uidriver::WritePicture(Dir.path(), "plain.bmp", {4}).toStdString());
+    const QString spot = uidriver::WritePicture(Dir.path(), "spot.bmp", {0}, [](testbmp::Fields& fields) {
+      for (int y = 300; y < 340; ++y)
+        for (int x = 20; x < 80; ++x)
+          fields.pixels[static_cast<size_t>(x + (399 - y) * 320)] = static_cast<uint8_t>(1 + (x + 3 * y) % 5);
+      for (uint32_t n = 1; n <= 5; ++n) fields.palette[n] = n * 0x33 | (255 - n * 0x33) << 8 | 0x80 << 16;
+    });
+    ItemList->AddBmp(spot.toStdString());
+    Editor.Picture = [](T256BmpObject& bmp) {
+      bmp.Transparent = 0;
+      bmp.Anim = true;
+    };
+    ItemList->EditItem();
+    Editor = TSettingsEditor();
+    Form->edNumAnimColors->setText(QStringLiteral("5"));
+    OpenWindow();
+    QTRY_COMPARE(StaleOnScreen(), 0);
+    Window->chkFrames->click();
+    Window->chkCycle->click();
+    for (int step = 0; step < 6; ++step) {
+      Window->btnStep->click();
+      QTRY_COMPARE(StaleOnScreen(), 0);
+    }
+    QCOMPARE(Window->ImageView->Scale(), TfrmPalette::kFrameScale);
+    Window->btnStop->click();
+    QCOMPARE(Window->ImageView->Scale(), 1);
+    QTRY_COMPARE(StaleOnScreen(), 0);
+  }
+
   // Playing runs the timers at the chosen intervals; pause stops them.
   void playAndPause() {
     BuildList();
