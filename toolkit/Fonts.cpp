@@ -103,7 +103,9 @@ static QFont Gothic12(const QString& family, bool fixedPitch, bool fallback) {
   font.setPixelSize(12);
   font.setFixedPitch(fixedPitch);
   font.setStyleHint(fixedPitch ? QFont::TypeWriter : QFont::SansSerif);
-  if (!fallback && !gChosen.Merge) font.setStyleStrategy(QFont::NoFontMerging);
+  QFont::StyleStrategy strategy = fixedPitch ? QFont::NoAntialias : QFont::PreferDefault;
+  if (!fallback && !gChosen.Merge) strategy = QFont::StyleStrategy(strategy | QFont::NoFontMerging);
+  font.setStyleStrategy(strategy);
   return font;
 }
 

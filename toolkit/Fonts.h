@@ -49,6 +49,10 @@ const TGothicFallbacks& GothicFallbacks();
 // hold only characters that the substituted fonts have, so these fonts take no
 // fallback fonts (finding those for every script a caption uses costs more than
 // half of the program's start-up) unless no installed family has them all.
+// The fixed-pitch one, a cell a Shift-JIS byte wide (the list's rows, the counts'
+// captions), is drawn without antialiasing, as a 12-pixel Gothic's bitmaps are: an
+// underscore then lies whole on the row's last line instead of half on it, which on
+// the selection's colour is all but invisible.
 QFont ProportionalGothic12();
 QFont FixedGothic12();
 

@@ -14,9 +14,6 @@ constexpr int kItemRole = Qt::UserRole + 1;  // the row's item
 constexpr int kTextLeft = 2;                 // pixels between the row's left edge and its text
 
 // Draws the row's background as the style does, then its text on the fixed baseline.
-// The text is drawn without antialiasing, as a 12-pixel Gothic's bitmaps are: an
-// underscore then lies whole on the row's last line instead of half on it, which on
-// the selection's colour is all but invisible.
 class TRowDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
@@ -34,9 +31,7 @@ class TRowDelegate : public QStyledItemDelegate {
     const QPalette::ColorGroup group = option.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
     painter->save();
     painter->setClipRect(option.rect);
-    QFont font = option.font;
-    font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::NoAntialias));
-    painter->setFont(font);
+    painter->setFont(option.font);
     painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
     painter->drawText(QPoint(option.rect.left() + kTextLeft, option.rect.top() + TListBox::kBaseline), text);
     painter->restore();
