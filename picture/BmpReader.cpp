@@ -3,8 +3,10 @@
 #include "picture/BmpReader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
+#include "picture/Groups.h"
 #include "picture/LeBytes.h"
 #include "picture/Rle8.h"
 
@@ -82,16 +84,29 @@ std::span<const uint8_t> From(std::span<const uint8_t> Bytes, uint64_t Start) {
   return Start < Bytes.size() ? Bytes.subspan(static_cast<size_t>(Start)) : Bytes.last(0);
 }
 
-// The pixels of every byte value of Bits-bit indices, each index given through Table.
+// The pixels of every byte value of Bits-bit indices, each index given through Table:
+// the pixels of a group of 8 / (8 / Bits) bytes gathered into one word.
 template <int Bits>
 void UnpackWith(std::span<const uint8_t> Packed, const std::array<uint8_t, kPaletteEntries>& Table, uint8_t* Out) {
+  static_assert(std::endian::native == std::endian::little, "a byte's pixels lie in a word's low bytes");
   constexpr size_t kPerByte = 8 / Bits;
+  constexpr size_t kBytesPerGroup = kGroup / kPerByte;
   constexpr unsigned kMask = (1u << Bits) - 1;
-  std::array<std::array<uint8_t, kPerByte>, 256> pixelsOf;
-  for (unsigned b = 0; b < 256; ++b)
-    for (size_t k = 0; k < kPerByte; ++k) pixelsOf[b][k] = Table[(b >> (8 - Bits * (k + 1))) & kMask];
+  std::array<uint64_t, 256> pixelsOf;  // a byte's pixels in the word's low bytes, the first lowest
+  for (unsigned b = 0; b < 256; ++b) {
+    uint64_t pixels = 0;
+    for (size_t k = 0; k < kPerByte; ++k) pixels |= uint64_t{Table[(b >> (8 - Bits * (k + 1))) & kMask]} << (8 * k);
+    pixelsOf[b] = pixels;
+  }
   const uint8_t* in = Packed.data();
-  for (size_t i = 0; i < Packed.size(); ++i) std::memcpy(Out + i * kPerByte, pixelsOf[in[i]].data(), kPerByte);
+  size_t i = 0;
+  for (; i + kBytesPerGroup <= Packed.size(); i += kBytesPerGroup) {
+    uint64_t group = 0;
+#pragma GCC unroll 8
+    for (size_t k = 0; k < kBytesPerGroup; ++k) group |= pixelsOf[in[i + k]] << (8 * kPerByte * k);
+    StoreGroup(Out + i * kPerByte, group);
+  }
+  for (; i < Packed.size(); ++i) std::memcpy(Out + i * kPerByte, &pixelsOf[in[i]], kPerByte);
 }
 
 // Unpacks the rows of Data into Pixels as they stand; pixels it lacks are index 0.
@@ -118,8 +133,7 @@ void FlipRows(std::array<uint8_t, kPixelCount>& Pixels) {
 
 void MarkPackedIndices(std::span<const uint8_t> Packed, int Bits, std::array<bool, kPaletteEntries>& Used) {
   std::array<bool, 256> seen{};
-#pragma GCC unroll 8
-  for (const uint8_t b : Packed) seen[b] = true;
+  MarkIndices(Packed.data(), Packed.size(), seen);
   const unsigned mask = (1u << Bits) - 1;
   for (unsigned b = 0; b < 256; ++b)
     if (seen[b])

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstring>
 
+#include "picture/Groups.h"
 #include "picture/u256bmp.h"
 #include "platform/wrap.h"
 
@@ -57,15 +58,7 @@ constexpr uint64_t kHighBits = kLowBytes << 7;
 constexpr uint64_t kAllBytes = ~uint64_t{0};
 constexpr uint64_t kEvenColumns = 0x00FF00FF00FF00FFULL;  // bytes 0, 2, 4, 6
 constexpr uint64_t kOddColumns = ~kEvenColumns;           // bytes 1, 3, 5, 7
-constexpr int kGroup = 8;
 static_assert(kBmpWidth % kGroup == 0, "a row is a whole number of groups");
-
-uint64_t LoadGroup(const uint8_t* p) {
-  uint64_t word;
-  std::memcpy(&word, p, sizeof word);
-  return word;
-}
-void StoreGroup(uint8_t* p, uint64_t word) { std::memcpy(p, &word, sizeof word); }
 
 // 0xFF in every byte of word that is not zero, 0x00 in every zero byte. Adding 0x7F
 // to a byte's low seven bits carries into its high bit exactly when they are not all

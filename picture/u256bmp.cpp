@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "picture/BmpReader.h"
+#include "picture/Groups.h"
 #include "picture/LeBytes.h"
 #include "picture/PngReader.h"
 #include "picture/Reduce.h"
@@ -53,30 +54,6 @@ TPictureFormat FormatOf(std::span<const uint8_t> Bytes) {
   if (HasPngSignature(Bytes)) return TPictureFormat::Png;
   if (HasBmpSignature(Bytes) || GetLe16(Bytes, kBitCountOffset) == kUnsignedBmpBitCount) return TPictureFormat::Bmp;
   return TPictureFormat::None;
-}
-
-// Eight indices at a time, a group being eight bytes read as one little-endian word.
-constexpr int kGroup = 8;
-
-uint64_t LoadGroup(const uint8_t* p) {
-  uint64_t word;
-  std::memcpy(&word, p, sizeof word);
-  return word;
-}
-
-// Sets Used of every index of the Count indices at Src; a group of eight that holds
-// what the group before it held (a flat area) has nothing to mark.
-void MarkIndices(const uint8_t* Src, size_t Count, std::array<bool, kPaletteEntries>& Used) {
-  size_t p = 0;
-  uint64_t previous = Count >= kGroup ? ~LoadGroup(Src) : 0;  // no group before the first
-  for (; p + kGroup <= Count; p += kGroup) {
-    const uint64_t group = LoadGroup(Src + p);
-    if (group == previous) continue;
-    previous = group;
-#pragma GCC unroll 8
-    for (int b = 0; b < 8 * kGroup; b += 8) Used[(group >> b) & 0xFF] = true;
-  }
-  for (; p < Count; ++p) Used[Src[p]] = true;
 }
 
 // Dst[p] = Table[Src[p]] for the Count indices at Src (Dst may be Src itself), the

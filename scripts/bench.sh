@@ -5,8 +5,8 @@
 # median over the runs of its time divided by its floor's time in the same run:
 #   scripts/bench.sh [build folder] [runs] [filter]
 # Needs python3. Each benchmark BM_X is paired with BM_XFloor (BM_X/manual_time with
-# BM_XFloor/manual_time); a filter (a regular expression) runs only the benchmarks
-# whose names match it.
+# BM_XFloor/manual_time, BM_X/16 with BM_XFloor/16), each argument a line of its own;
+# a filter (a regular expression) runs only the benchmarks whose names match it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${1:-build}
@@ -29,7 +29,7 @@ for run in runs:
         base, slash, rest = name.partition("/")
         floor = times.get(base + "Floor" + slash + rest)
         if floor and not base.endswith("Floor"):
-            ratios.setdefault(base, []).append(t / floor)
+            ratios.setdefault(name, []).append(t / floor)
 print(f"{'operation':40} {'median ratio':>12} {'min':>6} {'max':>6}   ({len(runs)} paired runs)")
 for name, r in ratios.items():
     print(f"{name:40} {statistics.median(r):12.2f} {min(r):6.2f} {max(r):6.2f}")
