@@ -2,32 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/Application.h"
 
-#include <malloc.h>
-
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QTranslator>
 
-namespace {
-
-// Pictures come and go in blocks of about 130 KB: a record, the bytes of its file,
-// its decoded preview. The C library would hand blocks of that size straight back
-// to the system and trim its heap after them, so that every added picture faulted
-// fresh pages in (several times the cost of loading it). Freed memory up to these
-// bounds is kept for the next picture instead.
-constexpr int kKeptBlockBytes = 16 << 20;
-constexpr int kKeptHeapBytes = 64 << 20;
-
-void KeepFreedMemory() {
-#ifdef __GLIBC__
-  mallopt(M_MMAP_THRESHOLD, kKeptBlockBytes);
-  mallopt(M_TRIM_THRESHOLD, kKeptHeapBytes);
-#endif
-}
-
-}  // namespace
+#include "platform/memory.h"
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   KeepFreedMemory();
