@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/uMain.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPalette>
 #include <QResizeEvent>
@@ -13,7 +13,6 @@
 #include <iostream>
 #include <stdexcept>
 
-#include "itemlist/FitColours.h"
 #include "itemlist/ListBuilder.h"
 #include "itemlist/Reload.h"
 #include "items/PictureFailure.h"
@@ -374,48 +373,46 @@ void TfrmMain::ReduceClick() {
 void TfrmMain::FitColoursClick() {
   // Its questions and its result go over the window it was asked from.
   QWidget* owner = frmPalette && frmPalette->isActiveWindow() ? static_cast<QWidget*>(frmPalette) : this;
+  const QString title = UndoText(*FindListCommand(QStringLiteral("actFitColours")));
   TPaletteLayout layout;
   ItemList->Compose(layout);
   const TFitPlan plan = PlanColourFit(layout, false);
-  switch (plan.Code) {
-    case TFitCode::Fits:
-      Status(kFitsText);
-      return;
-    case TFitCode::CannotFit:
-      Status(kCannotFitText);
-      QMessageBox::information(owner, UndoText(*FindListCommand(QStringLiteral("actFitColours"))),
-                               QString::fromUtf8(kCannotFitText));
-      return;
-    case TFitCode::NeedsUnlimited:
-      if (QMessageBox::question(owner, UndoText(*FindListCommand(QStringLiteral("actFitColours"))),
-                                QString::fromUtf8("色数の設定がない画像の行が %1 行あり、その色数も減らさないと 256 色に"
-                                                  "収まりません。その行にも色数を設定しますか？")
-                                    .arg(plan.Unlimited),
-                                QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) != QMessageBox::Yes)
-        return;
-      break;
-    case TFitCode::Planned:
-      break;
+  if (plan.Code == TFitCode::Fits) {
+    Status(kFitsText);
+    return;
   }
+  if (plan.Code == TFitCode::CannotFit) {
+    Status(kCannotFitText);
+    QMessageBox::information(owner, title, QString::fromUtf8(kCannotFitText));
+    return;
+  }
+  if (plan.Code == TFitCode::NeedsUnlimited &&
+      QMessageBox::question(owner, title,
+                            QString::fromUtf8("色数の設定がない画像の行が %1 行あり、その色数も減らさないと 256 色に"
+                                              "収まりません。その行にも色数を設定しますか？")
+                                .arg(plan.Unlimited),
+                            QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) != QMessageBox::Yes)
+    return;
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);  // each row's file is reduced again
   TColourFit fit = FitColours(*ItemList, plan.Code == TFitCode::NeedsUnlimited);
   QGuiApplication::restoreOverrideCursor();
-  if (fit.Old.empty()) {
-    Status(FitStatus(fit));
-    return;
-  }
-  TfrmFitColoursDlg dialog(owner);
-  dialog.Show(fit);
+  // Nothing changed (the files failed): the status says why.
+  const bool kept = fit.Old.empty() || KeepOrPutBack(owner, fit);
+  Status(kept ? FitStatus(fit) : std::string());
+}
+
+bool TfrmMain::KeepOrPutBack(QWidget* Owner, TColourFit& Fit) {
+  TfrmFitColoursDlg dialog(Owner);
+  dialog.Show(Fit);
   const bool keep = dialog.exec() == QDialog::Accepted;
   if (keep) {
-    Status(FitStatus(fit));
-    History->Swapped(StepText(&TfrmMain::FitColoursClick), std::move(fit.Old));
+    History->Swapped(StepText(&TfrmMain::FitColoursClick), std::move(Fit.Old));
   } else {
-    for (auto& [row, item] : fit.Old) ItemList->SwapRow(row, std::move(item));
-    Status(std::string());
+    for (auto& [row, item] : Fit.Old) ItemList->SwapRow(row, std::move(item));
   }
   // The selected row's picture, as it is now.
   if (ListBox->ItemIndex() >= 0) ItemList->SelectItem(ListBox->ItemIndex(), true);
+  return keep;
 }
 
 void TfrmMain::ListBoxClick() { ItemList->ShowSelected(); }

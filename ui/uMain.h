@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "dropacc/DropAcc.h"
+#include "itemlist/FitColours.h"
 #include "itemlist/uListObj.h"
 #include "toolkit/BitButton.h"
 #include "toolkit/Edit.h"
@@ -149,6 +150,9 @@ class TfrmMain : public QWidget {
   };
   TOffered OfferFiles(const std::vector<std::string>& Files, bool Lists);
   void MakeListActions();
+  // Shows what fitting the colours did over Owner: OK keeps it as one step of the
+  // history, Cancel puts the old rows back. Whether it was kept.
+  bool KeepOrPutBack(QWidget* Owner, TColourFit& Fit);
   // The undo text of the command whose handler is Handler.
   QString StepText(void (TfrmMain::*Handler)()) const;
   void MoveSelected(void (TItemListObject::*Move)(), void (TfrmMain::*Handler)());
