@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/Fonts.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QStringList>
@@ -98,17 +99,34 @@ void InstallFontSubstitutions() {
 
 const TGothicFallbacks& GothicFallbacks() { return gChosen; }
 
-static QFont Gothic12(const QString& family, bool fixedPitch, bool fallback) {
-  QFont font(family);
+TBuildingForms::TBuildingForms() : FApplicationFont(QApplication::font()) {
+  QApplication::setFont(ProportionalGothic12());
+}
+
+TBuildingForms::~TBuildingForms() { QApplication::setFont(FApplicationFont); }
+
+static QFont Gothic12(const QString& name, const QStringList& chosen, bool fixedPitch, bool fallback) {
+  // The font asks for the families the name stands for by their own names: for a
+  // name that no family bears, Qt would first have fontconfig sort every installed
+  // font as a fallback for it. Before the families are chosen, the name.
+  QFont font;
+  font.setFamilies(chosen.isEmpty() ? QStringList{name} : chosen);
   font.setPixelSize(12);
   font.setFixedPitch(fixedPitch);
   font.setStyleHint(fixedPitch ? QFont::TypeWriter : QFont::SansSerif);
   QFont::StyleStrategy strategy = fixedPitch ? QFont::NoAntialias : QFont::PreferDefault;
   if (!fallback && !gChosen.Merge) strategy = QFont::StyleStrategy(strategy | QFont::NoFontMerging);
   font.setStyleStrategy(strategy);
+  // Antialiased text is drawn unhinted. The desktop's usual light hinting would have
+  // FreeType's auto-hinter analyse every character of the face when its first glyph
+  // is loaded, for a look that differs little at this size. The fixed-pitch font,
+  // drawn without antialiasing, keeps the font's own hinting.
+  if (!fixedPitch) font.setHintingPreference(QFont::PreferNoHinting);
   return font;
 }
 
-QFont ProportionalGothic12() { return Gothic12(ProportionalGothicName(), false, false); }
-QFont FixedGothic12() { return Gothic12(FixedGothicName(), true, false); }
-QFont ProportionalGothic12WithFallback() { return Gothic12(ProportionalGothicName(), false, true); }
+QFont ProportionalGothic12() { return Gothic12(ProportionalGothicName(), gChosen.Proportional, false, false); }
+QFont FixedGothic12() { return Gothic12(FixedGothicName(), gChosen.Fixed, true, false); }
+QFont ProportionalGothic12WithFallback() {
+  return Gothic12(ProportionalGothicName(), gChosen.Proportional, false, true);
+}

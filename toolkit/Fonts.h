@@ -1,10 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The Mirelu developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The program's fonts. The forms ask for "ＭＳ Ｐゴシック" (proportional) and
-// "ＭＳ ゴシック" (fixed pitch) at 12 px by name; on this platform those names are
-// substituted by the IPA Gothic fonts, whose cells match: a half-width character is
-// one cell, a full-width one two.
+// The program's fonts. The forms' fonts are "ＭＳ Ｐゴシック" (proportional) and
+// "ＭＳ ゴシック" (fixed pitch) at 12 px; on this platform those names stand for the
+// IPA Gothic fonts, whose cells match: a half-width character is one cell, a
+// full-width one two. The fonts below ask for the chosen families by their own names,
+// and the two names are substitutions for them, for any font asked for by name.
 #include <QFont>
 #include <QList>
 #include <QString>
@@ -38,9 +39,10 @@ TGothicFallbacks ChooseGothicFallbacks(const QList<TFontFamily>& Installed);
 // Every family of the font database, with what it covers.
 QList<TFontFamily> InstalledFamilies();
 
-// Chooses the fallbacks once from the font database, registers them as the
+// Chooses the families once from the font database, registers them as the
 // substitutions and makes the proportional font with fallbacks the application's
-// font (file dialogs, message boxes); call once after the application object exists.
+// font (file dialogs, message boxes); call once after the application object exists,
+// before the fonts below are made.
 void InstallFontSubstitutions();
 // What InstallFontSubstitutions chose.
 const TGothicFallbacks& GothicFallbacks();
@@ -59,3 +61,18 @@ QFont FixedGothic12();
 // The proportional font with fallbacks, for text that comes from outside, such as
 // file names, which may hold characters the Gothic font lacks.
 QFont ProportionalGothic12WithFallback();
+
+// While it lives, the application's font is the forms' proportional font. A line edit
+// lays out its empty text in the application's font before it takes its parent's, so
+// building a form would otherwise load the font with fallbacks, which the form itself
+// may never show.
+class TBuildingForms {
+ public:
+  TBuildingForms();
+  ~TBuildingForms();
+  TBuildingForms(const TBuildingForms&) = delete;
+  TBuildingForms& operator=(const TBuildingForms&) = delete;
+
+ private:
+  QFont FApplicationFont;
+};

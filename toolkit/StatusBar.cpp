@@ -42,13 +42,20 @@ TStatusBar::TStatusBar(QWidget* parent) : QStatusBar(parent) {
 
 QRect TStatusBar::MessageRect() const { return rect().adjusted(kTextLeft, 0, -kTextRight, 0); }
 
+void TStatusBar::SetMessageFont(const QFont& Font) {
+  FMessageFont = Font;
+  update();
+}
+
 QString TStatusBar::ShownMessage() const {
-  return ElidedMessage(currentMessage(), fontMetrics(), MessageRect().width());
+  return ElidedMessage(currentMessage(), QFontMetrics(MessageFont()), MessageRect().width());
 }
 
 // The bar draws its message itself, shortened; it holds no other widgets.
 void TStatusBar::paintEvent(QPaintEvent*) {
+  if (currentMessage().isEmpty()) return;
   QPainter painter(this);
+  painter.setFont(MessageFont());
   painter.setPen(palette().windowText().color());
   painter.drawText(MessageRect(), Qt::AlignLeading | Qt::AlignVCenter | Qt::TextSingleLine, ShownMessage());
 }

@@ -5,10 +5,12 @@
 // shortened in its file names, in the middle, and the reason after them is kept.
 // The whole message is the bar's tooltip, and a click on the bar shows it in a box
 // whose text can be selected and copied.
+#include <QFont>
 #include <QFontMetrics>
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QString>
+#include <optional>
 
 // Where a message's places end: the length of its leading run of places, each
 // followed by ": ", such as "/a/list.txt:3: /a/b.bmp: " (a place holds a path
@@ -27,6 +29,10 @@ class TStatusBar : public QStatusBar {
  public:
   explicit TStatusBar(QWidget* parent = nullptr);
 
+  // The font the messages are drawn in: the bar's own font until one is set. The
+  // bar's own font sets its height.
+  void SetMessageFont(const QFont& Font);
+  QFont MessageFont() const { return FMessageFont.value_or(font()); }
   // The message as it is drawn now.
   QString ShownMessage() const;
   // The box a click shows; nullptr while none is open.
@@ -41,4 +47,5 @@ class TStatusBar : public QStatusBar {
   void ShowWholeMessage();
 
   QMessageBox* FBox = nullptr;
+  std::optional<QFont> FMessageFont;
 };

@@ -21,6 +21,7 @@ struct TEditedPicture {
 }  // namespace
 
 void TItemDialogs::EditPicture(T256BmpObject& Bmp) {
+  CreateItemDialogs(FOwner);
   TEditedPicture editing(Bmp);
   frmBMP->edFileName->setText(QString::fromStdString(Bmp.FileName));
   frmBMP->edNumColors->setText(QString::number(Bmp.NumColors));
@@ -41,6 +42,7 @@ void TItemDialogs::EditPicture(T256BmpObject& Bmp) {
 }
 
 void TItemDialogs::EditGap(TOfsItemObject& Gap) {
+  CreateItemDialogs(FOwner);
   frmOfsDlg->edOffset->setText(QString::number(Gap.NumColors));
   frmOfsDlg->chkAnim->setChecked(Gap.Anim);
   if (frmOfsDlg->exec() != QDialog::Accepted) return;
@@ -50,6 +52,7 @@ void TItemDialogs::EditGap(TOfsItemObject& Gap) {
 }
 
 void CreateItemDialogs(QWidget* mainWindow) {
+  if (frmBMP) return;
   frmBMP = new TfrmBMP(mainWindow);
   frmOfsDlg = new TfrmOfsDlg(mainWindow);
   frmTrColor = new TfrmTrColor(mainWindow);

@@ -38,10 +38,14 @@ int MireluMain(int argc, char** argv) {
   const std::vector<std::string> files = FileArguments(parser);
   InstallFontSubstitutions();
 
-  // 2. The forms: the main window, then the three settings dialogs.
-  TItemDialogs dialogs;  // the items' editor, over the dialogs made below
-  frmMain = new TfrmMain(&dialogs);
-  CreateItemDialogs(frmMain);
+  // 2. The main window; the three settings dialogs are made when an item is first
+  // edited.
+  TItemDialogs dialogs;  // the items' editor
+  {
+    const TBuildingForms building;
+    frmMain = new TfrmMain(&dialogs);
+  }
+  dialogs.SetOwner(frmMain);
 
   // 3. The event loop; the files are offered from it, so that an error box of
   // theirs is shown over the window like any other.

@@ -158,7 +158,7 @@ TfrmMain::TfrmMain(TItemEditor* Editor, QWidget* parent) : QWidget(parent), FEdi
   Image->setAccessibleName(QString::fromUtf8("プレビュー"));
 
   StatusBar = new TStatusBar(this);
-  StatusBar->setFont(ProportionalGothic12WithFallback());  // its texts name files
+  StatusBar->SetMessageFont(ProportionalGothic12WithFallback());  // its texts name files
   StatusBar->setObjectName(QStringLiteral("StatusBar"));
   StatusBar->setSizeGripEnabled(true);
 

@@ -165,7 +165,7 @@ class TestItemDialogs : public QObject {
     QVERIFY(!(dialog->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     QVERIFY(dialog->windowFlags() & Qt::WindowCloseButtonHint);
     QCOMPARE(dialog->font().pixelSize(), 12);
-    QCOMPARE(dialog->font().family(), ProportionalGothicName());
+    QCOMPARE(dialog->font().families(), GothicFallbacks().Proportional);
     // OK and Cancel carry their glyphs (the built-in resources are registered).
     const QList<TModalButton*> buttons = dialog->findChildren<TModalButton*>();
     QCOMPARE(buttons.size(), 2);
@@ -913,6 +913,43 @@ class TestItemDialogs : public QObject {
     QCOMPARE(rowText(0), gapRow);
     QCOMPARE(window.edNumColors->text(), QStringLiteral("23"));
     QVERIFY(window.btnProperty->isEnabled() && !QApplication::activeModalWidget());
+  }
+
+  // As the program starts, no dialog exists: the first edit makes the three over the
+  // editor's window, and later edits use the same ones.
+  void dialogsAreMadeOnFirstEdit() {
+    DestroyItemDialogs();
+    TItemDialogs dialogs;
+    TfrmMain window(&dialogs);
+    dialogs.SetOwner(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    ItemList->InsertGap();
+    QVERIFY(!frmBMP && !frmOfsDlg && !frmTrColor);
+
+    QList<QWidget*> opened;
+    for (const char* count : {"5", "6"}) {
+      WhenModal([&opened, count](QWidget* modal) {
+        opened << modal;
+        if (auto* gapDialog = qobject_cast<TfrmOfsDlg*>(modal)) {
+          Type(gapDialog->edOffset, count);
+          Click(gapDialog->btnOk);
+        }
+      });
+      Click(window.btnProperty);
+    }
+    QCOMPARE(opened.size(), 2);
+    QVERIFY(frmBMP && frmTrColor);
+    QCOMPARE(opened.at(0), static_cast<QWidget*>(frmOfsDlg));
+    QCOMPARE(opened.at(1), static_cast<QWidget*>(frmOfsDlg));
+    QCOMPARE(frmOfsDlg->parentWidget(), &window);
+    QCOMPARE(frmBMP->parentWidget(), &window);
+    QVERIFY2(QString::fromStdString(RowTextToUtf8(window.ListBox->Text(0))).startsWith(U("隙間色数=6")),
+             RowTextToUtf8(window.ListBox->Text(0)).c_str());
+
+    // The other cases use dialogs without an owner.
+    DestroyItemDialogs();
+    CreateItemDialogs(nullptr);
   }
 
  private:

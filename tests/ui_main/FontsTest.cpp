@@ -2,8 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The forms' Gothic fonts: which installed families stand for them, and, in a child
 // with only some fonts visible to it, that Latin letters and digits still show.
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -85,6 +87,23 @@ class FontsTest : public QObject {
     QCOMPARE(chosen.Proportional, proportional);
     QCOMPARE(chosen.Fixed, fixed);
     QCOMPARE(chosen.Merge, merge);
+  }
+
+  // While forms are built, the application's font is the forms' own, so that a line
+  // edit's first layout loads no other font; afterwards message boxes and file
+  // dialogs have their font with fallbacks again.
+  void buildingFormsLendsTheFormsFont() {
+    const QFont before = QApplication::font();
+    QCOMPARE(before, ProportionalGothic12WithFallback());
+    {
+      const TBuildingForms building;
+      QCOMPARE(QApplication::font(), ProportionalGothic12());
+      QLineEdit edit;
+      QCOMPARE(edit.font(), ProportionalGothic12());
+    }
+    QCOMPARE(QApplication::font(), before);
+    QLineEdit edit;
+    QCOMPARE(edit.font(), before);
   }
 
   // Without the IPA fonts the forms' fonts still have Latin letters and digits.

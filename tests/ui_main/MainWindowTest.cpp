@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QHash>
 #include <QSignalSpy>
@@ -15,6 +16,8 @@
 #include "items/uItms.h"
 #include "tests/common/UiDriver.h"
 #include "toolkit/Application.h"
+#include "toolkit/Fonts.h"
+#include "toolkit/StatusBar.h"
 #include "ui/uMain.h"
 
 namespace {
@@ -199,10 +202,30 @@ class MainWindowTest : public QObject {
     QCOMPARE(Form->ListBox->font().pixelSize(), 12);
     QCOMPARE(metrics.horizontalAdvance(U("ｱ")), metrics.horizontalAdvance(QStringLiteral("1")));
     QCOMPARE(metrics.horizontalAdvance(U("色")), 2 * metrics.horizontalAdvance(QStringLiteral("1")));
-    QCOMPARE(Form->font().family(), U("ＭＳ Ｐゴシック"));
-    QCOMPARE(Form->ListBox->font().family(), U("ＭＳ ゴシック"));
+    // The forms' fonts are the families chosen for the two Gothic names.
+    QCOMPARE(Form->font().families(), GothicFallbacks().Proportional);
+    QCOMPARE(Form->ListBox->font().families(), GothicFallbacks().Fixed);
     AddPictures({PictureA});
     QCOMPARE(Form->ListBox->visualItemRect(Form->ListBox->item(0)).height(), 12);
+  }
+
+  // The status bar's messages name files, whose names may hold characters the forms'
+  // font lacks: those come from other fonts. The bar's own font stays the form's.
+  void statusMessagesTakeMissingCharactersFromOtherFonts() {
+    const char32_t alef = 0x05D0;  // Hebrew, which the IPA fonts lack
+    if (QFontDatabase::families(QFontDatabase::Hebrew).isEmpty()) QSKIP("no installed font has Hebrew");
+    QCOMPARE(Form->StatusBar->font().families(), Form->font().families());
+    QVERIFY(QFontMetrics(Form->StatusBar->MessageFont()).inFontUcs4(alef));
+    if (QFontMetrics(Form->font()).inFontUcs4(alef)) QSKIP("the forms' font has Hebrew itself");
+    // Drawn, the letter is the other font's glyph, not the forms' font's empty box.
+    const QString name = QStringLiteral("/tmp/") + QString::fromUcs4(&alef, 1) + QStringLiteral(".bmp");
+    Form->StatusBar->showMessage(name);
+    const QImage withFallback = Form->StatusBar->grab().toImage();
+    Form->StatusBar->SetMessageFont(Form->font());
+    const QImage withoutFallback = Form->StatusBar->grab().toImage();
+    Form->StatusBar->SetMessageFont(ProportionalGothic12WithFallback());
+    Form->StatusBar->clearMessage();
+    QVERIFY(withFallback != withoutFallback);
   }
 
   void tabOrder() {
