@@ -233,9 +233,6 @@ TfrmPalette::TfrmPalette(TItemListObject& List, TEdit& AnimCount, QWidget* paren
   outer->addWidget(Panes, 1);
   outer->addWidget(StatusBar);
 
-  // The filter, the title and the question before a file is replaced are set for each export.
-  SaveDialog = new TFileDialog(this, QStringLiteral("SaveDialog"), QFileDialog::AcceptSave, QString());
-
   FrameTimer = PlayTimer(this, "FrameTimer", kDefaultFrameInterval);
   CycleTimer = PlayTimer(this, "CycleTimer", kDefaultCycleInterval);
 
@@ -602,6 +599,9 @@ bool TfrmPalette::eventFilter(QObject* watched, QEvent* event) {
 
 QString TfrmPalette::ChooseFile(const QString& Title, const QString& Filter, const QString& Suffix,
                                 bool ConfirmOverwrite) {
+  // Made on the first export, as a file dialog costs more than the rest of the window;
+  // the filter, the title and the question before a file is replaced are set for each.
+  if (!SaveDialog) SaveDialog = new TFileDialog(this, QStringLiteral("SaveDialog"), QFileDialog::AcceptSave, QString());
   SaveDialog->setWindowTitle(Title);
   SaveDialog->setNameFilter(Filter);
   SaveDialog->setDefaultSuffix(Suffix);

@@ -73,7 +73,7 @@ class TfrmPalette : public QWidget {
   QSplitter* Panes;           // the picture, the map, the legend: each scrolls
   QAction* actClose;          // Esc
   TStatusBar* StatusBar;
-  TFileDialog* SaveDialog;
+  TFileDialog* SaveDialog = nullptr;  // made on the first export
   QTimer* FrameTimer;
   QTimer* CycleTimer;
 
