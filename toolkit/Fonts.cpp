@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/Fonts.h"
 
-#include <QApplication>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QStringList>
@@ -99,11 +98,13 @@ void InstallFontSubstitutions() {
 
 const TGothicFallbacks& GothicFallbacks() { return gChosen; }
 
-TBuildingForms::TBuildingForms() : FApplicationFont(QApplication::font()) {
-  QApplication::setFont(ProportionalGothic12());
+// As InstallFontSubstitutions, through QGuiApplication: the fonts a desktop's theme
+// gives some classes of widget (menus, say) stay theirs.
+TBuildingForms::TBuildingForms() : FApplicationFont(QGuiApplication::font()) {
+  QGuiApplication::setFont(ProportionalGothic12());
 }
 
-TBuildingForms::~TBuildingForms() { QApplication::setFont(FApplicationFont); }
+TBuildingForms::~TBuildingForms() { QGuiApplication::setFont(FApplicationFont); }
 
 static QFont Gothic12(const QString& name, const QStringList& chosen, bool fixedPitch, bool fallback) {
   // The font asks for the families the name stands for by their own names: for a
