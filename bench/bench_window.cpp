@@ -88,11 +88,15 @@ void Startup(benchmark::State& state, const char* which) {
   }
 }
 
+// A start-up is a few tens of milliseconds whose CPU time moves by a fifth from one
+// process to the next: each side runs for some seconds, not the default fraction.
+constexpr double kStartupSeconds = 3.0;
+
 void BM_Startup(benchmark::State& state) { Startup(state, "mirelu"); }
-BENCHMARK(BM_Startup)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Startup)->UseManualTime()->MinTime(kStartupSeconds)->Unit(benchmark::kMillisecond);
 
 void BM_StartupFloor(benchmark::State& state) { Startup(state, "floor"); }
-BENCHMARK(BM_StartupFloor)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupFloor)->UseManualTime()->MinTime(kStartupSeconds)->Unit(benchmark::kMillisecond);
 
 // ---------------------------------------------------------------- adding a picture
 
