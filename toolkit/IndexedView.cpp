@@ -8,6 +8,8 @@
 #include <cstring>
 #include <utility>
 
+#include "picture/Groups.h"
+
 namespace {
 
 // Highlighted entries darker than this are hard to see among dark neighbours.
@@ -73,14 +75,10 @@ TIndexedView::TIndexedView(QWidget* parent) : QWidget(parent) {
 
 namespace {
 
-// The first place where Before and After differ, or Count; eight bytes at a time.
+// The first place where Before and After differ, or Count; a group at a time.
 int FirstDifference(const uchar* Before, const uchar* After, int Count) {
   int at = 0;
-  for (uint64_t a, b; at + 8 <= Count; at += 8) {
-    std::memcpy(&a, Before + at, 8);
-    std::memcpy(&b, After + at, 8);
-    if (a != b) break;
-  }
+  while (at + kGroup <= Count && LoadGroup(Before + at) == LoadGroup(After + at)) at += kGroup;
   while (at < Count && Before[at] == After[at]) ++at;
   return at;
 }
@@ -88,11 +86,7 @@ int FirstDifference(const uchar* Before, const uchar* After, int Count) {
 // The last place where Before and After differ, or -1.
 int LastDifference(const uchar* Before, const uchar* After, int Count) {
   int end = Count;
-  for (uint64_t a, b; end >= 8; end -= 8) {
-    std::memcpy(&a, Before + end - 8, 8);
-    std::memcpy(&b, After + end - 8, 8);
-    if (a != b) break;
-  }
+  while (end >= kGroup && LoadGroup(Before + end - kGroup) == LoadGroup(After + end - kGroup)) end -= kGroup;
   while (end > 0 && Before[end - 1] == After[end - 1]) --end;
   return end - 1;
 }
