@@ -113,6 +113,7 @@ TFitPlan PlanColourFit(const TPaletteLayout& Layout, bool WithUnlimited) {
 
 TColourFit FitColours(TItemListObject& List, bool WithUnlimited) {
   TColourFit fit;
+  bool counted = false;  // fit.NewTotal counts the rows as they are now
   for (int round = 0; round < kFitRounds; ++round) {
     TPaletteLayout layout;
     List.Compose(layout);
@@ -122,6 +123,7 @@ TColourFit FitColours(TItemListObject& List, bool WithUnlimited) {
       fit.Total = plan.Total;
     }
     fit.NewTotal = plan.Total;
+    counted = true;
     if (plan.Code != TFitCode::Planned) break;
     bool changed = false;
     const size_t failures = fit.Failures.size();
@@ -150,11 +152,12 @@ TColourFit FitColours(TItemListObject& List, bool WithUnlimited) {
         change->NewLimit = row.NewLimit;
       }
       changed = true;
+      counted = false;
     }
     // A file that fails would fail again: what it could not give stays over.
     if (!changed || fit.Failures.size() > failures) break;
   }
-  if (!fit.Changes.empty()) {
+  if (!counted) {
     TPaletteLayout layout;
     List.Compose(layout);
     fit.NewTotal = layout.RowsTotal();
