@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "picture/Groups.h"
+#include "toolkit/PixelTarget.h"
 
 namespace {
 
@@ -222,8 +223,12 @@ const TIndexedView::TEntryBounds& TIndexedView::BoundsOf(const QImage& Picture) 
   return cached.Bounds;
 }
 
+bool TIndexedView::Drawable() const {
+  return FTable.size() == kPaletteEntries && FPicture.format() == QImage::Format_Indexed8;
+}
+
 void TIndexedView::Render() {
-  const bool drawable = FTable.size() == kPaletteEntries && FPicture.format() == QImage::Format_Indexed8;
+  const bool drawable = Drawable();
   const QRgb* colours = FTable.constData();
   uchar* const bits = FDrawn.bits();
   const qsizetype bytesPerLine = FDrawn.bytesPerLine();
@@ -258,16 +263,63 @@ QPoint TIndexedView::PixelAt(QPoint At) const {
 
 int TIndexedView::IndexAt(QPoint Pixel) const { return FPicture.valid(Pixel) ? FPicture.pixelIndex(Pixel) : -1; }
 
+void TIndexedView::LookUpInto(const TPixelTarget& Target, const QRegion& Area) const {
+  const int k = FScale * Target.Ratio;  // the target's pixels across (and down) one picture pixel
+  const QRgb* const colours = FTable.constData();
+  for (const QRect& r : Area) {
+    int lastRow = -1;
+    const size_t bytes = static_cast<size_t>(r.width()) * sizeof(QRgb);
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+      QRgb* dst = Target.Row(y) + r.left();
+      const int row = (y - Target.Origin.y()) / k;
+      if (row == lastRow) {  // the row above shows the same picture row
+        std::memcpy(dst, Target.Row(y - 1) + r.left(), bytes);
+        continue;
+      }
+      lastRow = row;
+      const uchar* const src = FPicture.constScanLine(row);
+      const int from = r.left() - Target.Origin.x();  // the target's pixels from the picture's left
+      if (k == 1) {
+        for (int i = 0; i < r.width(); ++i) dst[i] = colours[src[from + i]];
+        continue;
+      }
+      if (k == 2) {  // a frame on a screen of one pixel a logical pixel: the case to be quick
+        int x = from;
+        const int end = from + r.width();
+        if (x & 1) *dst++ = colours[src[x++ >> 1]];
+        for (; x + 1 < end; x += 2, dst += 2) dst[0] = dst[1] = colours[src[x >> 1]];
+        if (x < end) *dst = colours[src[x >> 1]];
+        continue;
+      }
+      int column = from / k;
+      int left = r.width();
+      for (int n = std::min(k - (from - column * k), left); left > 0; n = std::min(k, left), ++column) {
+        const QRgb colour = colours[src[column]];
+        for (int i = 0; i < n; ++i) dst[i] = colour;
+        dst += n;
+        left -= n;
+      }
+    }
+  }
+}
+
 void TIndexedView::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   const QRect picture(QPoint(0, 0), FPicture.size() * FScale);
-  if (FDrawn.size() != picture.size()) {
-    FDrawn = QImage(picture.size(), QImage::Format_RGB32);
-    FDrawn.fill(Qt::black);
-    std::fill(FDirty.begin(), FDirty.end(), TSpan{0, FPicture.width() - 1});
+  // Straight into what the painter paints on where it can be written to: drawing the
+  // picture into an image of its own first and copying it over would write every
+  // changed pixel twice.
+  if (const auto target = PixelTargetOf(painter); target && Drawable()) {
+    LookUpInto(*target, target->Map(event->region() & picture));
+  } else {
+    if (FDrawn.size() != picture.size()) {
+      FDrawn = QImage(picture.size(), QImage::Format_RGB32);
+      FDrawn.fill(Qt::black);
+      std::fill(FDirty.begin(), FDirty.end(), TSpan{0, FPicture.width() - 1});
+    }
+    Render();
+    CopyImageRegion(painter, FDrawn, event->region() & picture);
   }
-  Render();
-  CopyImageRegion(painter, FDrawn, event->region() & picture);
   // Beside a picture smaller than the view, what the view's parent would show.
   for (const QRect& around : QRegion(event->rect()) - picture) painter.fillRect(around, palette().brush(backgroundRole()));
 }

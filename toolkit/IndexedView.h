@@ -3,11 +3,12 @@
 #pragma once
 // Shows an 8-bit indexed picture pixel for pixel, enlarged by a whole factor. The
 // pixels are kept as indices: cycling swaps the colour table, and a highlight draws
-// the chosen entries as they are and every other entry dimmed. What is drawn is
-// looked up at the size shown, so that painting is a plain copy, and only where a
-// change reaches: the rows where a new picture's indices differ from the last one's,
-// and the pixels of the entries whose colours changed. Reports the pixel under the
-// pointer.
+// the chosen entries as they are and every other entry dimmed. Only what a change
+// reaches is painted: the rows where a new picture's indices differ from the last
+// one's, and the pixels of the entries whose colours changed. Painting looks the
+// pixels up straight into the window's image at a whole pixel ratio; elsewhere (a
+// fractional ratio, a pixmap) it copies them from an image of the picture at the size
+// shown, kept up to date where changes reach. Reports the pixel under the pointer.
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
@@ -19,6 +20,7 @@
 
 #include "picture/Animation.h"
 #include "toolkit/Image.h"
+#include "toolkit/PixelTarget.h"
 
 using TEntrySet = std::bitset<kPaletteEntries>;
 
@@ -91,6 +93,10 @@ class TIndexedView : public QWidget {
   void ChangedAll();
   // The bounds of Picture's indices, counted once for each picture shown.
   const TEntryBounds& BoundsOf(const QImage& Picture);
+  // Whether there is an indexed picture and its colours to look up.
+  bool Drawable() const;
+  // Looks Area (the target's pixels) up from FPicture and FTable straight into Target.
+  void LookUpInto(const TPixelTarget& Target, const QRegion& Area) const;
   // Brings FDrawn up to date: looks up FDirty's spans, every pixel Scale x Scale.
   void Render();
 
@@ -98,7 +104,7 @@ class TIndexedView : public QWidget {
   QList<QRgb> FTable;  // the colours it is drawn with
   mutable QImage FShown;  // FPicture with FTable, made when it is asked for
   mutable bool FShownStale = true;
-  QImage FDrawn;  // RGB32, the picture as shown
+  QImage FDrawn;  // RGB32, the picture as shown, where painting cannot look it up straight into the window
   TRows FDirty;   // where FDrawn is behind FPicture and FTable
   int FScale = 1;
   const TEntryBounds* FBounds = nullptr;  // of FPicture

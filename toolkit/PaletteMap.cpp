@@ -12,6 +12,8 @@
 #include <cstring>
 #include <utility>
 
+#include "toolkit/PixelTarget.h"
+
 namespace {
 
 constexpr int kGoldenAngle = 137;  // degrees between neighbouring rows' hues: far apart for any count
@@ -25,22 +27,19 @@ QColor Contrast(const QColor& Fill) {
   return luma > 140 ? Qt::black : Qt::white;
 }
 
-// Sets the pixels of Rect to Colour as QPainter::fillRect does on an RGB32 image at a
-// pixel ratio of 1: the first row pixel by pixel, the others copied from it.
-void FillPixels(QImage& Image, const QRect& Rect, QRgb Colour) {
-  const QRect area = Rect & Image.rect();
+// Sets the pixels of Rect (in the widget's pixels) of Pixels, at a pixel ratio of 1,
+// to Colour: the first row pixel by pixel, the others copied from it.
+void FillPixels(const TPixelTarget& Pixels, const QRect& Rect, QRgb Colour) {
+  const QRect area = Rect.translated(Pixels.Origin) & Pixels.Clip.boundingRect();
   if (area.isEmpty()) return;
-  uchar* const bits = Image.bits();
-  const qsizetype bytesPerLine = Image.bytesPerLine();
-  QRgb* const first = reinterpret_cast<QRgb*>(bits + area.top() * bytesPerLine) + area.left();
+  QRgb* const first = Pixels.Row(area.top()) + area.left();
   if (area.width() == 1) {  // a column: nothing to copy from
-    for (int y = 0; y < area.height(); ++y) first[y * bytesPerLine / qsizetype(sizeof(QRgb))] = Colour;
+    for (int y = 0; y < area.height(); ++y) first[y * Pixels.Stride] = Colour;
     return;
   }
   for (int x = 0; x < area.width(); ++x) first[x] = Colour;
-  for (int y = area.top() + 1; y <= area.bottom(); ++y)
-    std::memcpy(reinterpret_cast<QRgb*>(bits + y * bytesPerLine) + area.left(), first,
-                static_cast<size_t>(area.width()) * sizeof(QRgb));
+  const size_t bytes = static_cast<size_t>(area.width()) * sizeof(QRgb);
+  for (int y = 1; y < area.height(); ++y) std::memcpy(first + y * Pixels.Stride, first, bytes);
 }
 
 }  // namespace
@@ -117,32 +116,49 @@ void TPaletteMap::changeEvent(QEvent* event) {
 }
 
 void TPaletteMap::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  if (const auto pixels = PixelTargetOf(painter); pixels && pixels->Ratio == 1) {
+    // Straight into what the painter paints on: what the event asks for, drawn afresh.
+    for (const QRect& onTarget : pixels->Map(event->region())) {
+      const QRect area = onTarget.translated(-pixels->Origin);
+      Draw(area, &*pixels, [&]() -> QPainter& {
+        painter.setClipRect(area);
+        return painter;
+      });
+    }
+    painter.setClipping(false);
+    return;
+  }
   const qreal ratio = devicePixelRatioF();
   if (FDrawn.size() != size() * ratio || FDrawn.devicePixelRatio() != ratio) {
     FDrawn = QImage(size() * ratio, QImage::Format_RGB32);
     FDrawn.setDevicePixelRatio(ratio);
     FStale = rect();
   }
-  if (!FStale.isEmpty()) Draw(std::exchange(FStale, QRect()));
-  QPainter painter(this);
+  if (!FStale.isEmpty()) {
+    const QRect area = std::exchange(FStale, QRect());
+    QPainter drawing;
+    const auto begun = [&]() -> QPainter& {
+      if (!drawing.isActive()) {
+        drawing.begin(&FDrawn);
+        drawing.setClipRect(area);
+        drawing.setFont(font());
+      }
+      return drawing;
+    };
+    const TPixelTarget pixels = PixelsOf(FDrawn);
+    Draw(area, ratio == 1 ? &pixels : nullptr, begun);
+  }
   CopyImageRegion(painter, FDrawn, event->region());
 }
 
-// The rectangles and the cells' outlines are set pixel by pixel at a pixel ratio of
-// 1; the rest, and everything at other ratios, is drawn with a painter clipped to Area.
-void TPaletteMap::Draw(const QRect& Area) {
-  const bool byPixels = FDrawn.devicePixelRatio() == 1;
-  QPainter painter;
-  const auto begin = [&] {
-    painter.begin(&FDrawn);
-    painter.setClipRect(Area);
-    painter.setFont(font());
-  };
+void TPaletteMap::Draw(const QRect& Area, const TPixelTarget* Pixels, const std::function<QPainter&()>& Painter) {
+  const bool byPixels = Pixels != nullptr;
   const auto fill = [&](const QRect& Rect, QRgb Colour) {
     if (byPixels)
-      FillPixels(FDrawn, Rect & Area, Colour);
+      FillPixels(*Pixels, Rect & Area, Colour);
     else
-      painter.fillRect(Rect, QColor(Colour));
+      Painter().fillRect(Rect, QColor(Colour));
   };
   // The outline: every side where the neighbouring cell belongs to another row.
   const auto outline = [&](int Index, const auto& Fill) {
@@ -158,16 +174,14 @@ void TPaletteMap::Draw(const QRect& Area) {
     if (OwnerOf(column, row + 1) != slot.Owner)
       Fill(QRect(cell.left(), cell.bottom() - kOutline + 1, cell.width(), kOutline), hue);
   };
-  if (!byPixels) begin();
-
   // The grid lines between the cells: at a pixel ratio of 1, the lines alone, since
   // the cells cover the rest.
   const QRgb grid = qRgb(96, 96, 96);
   if (byPixels) {
     for (int y = (Area.top() + kCell - 1) / kCell * kCell; y <= Area.bottom(); y += kCell)
-      FillPixels(FDrawn, QRect(Area.left(), y, Area.width(), 1), grid);
+      FillPixels(*Pixels, QRect(Area.left(), y, Area.width(), 1), grid);
     for (int x = (Area.left() + kCell - 1) / kCell * kCell; x <= Area.right(); x += kCell)
-      FillPixels(FDrawn, QRect(x, Area.top(), 1, Area.height()), grid);
+      FillPixels(*Pixels, QRect(x, Area.top(), 1, Area.height()), grid);
   } else {
     fill(Area, grid);
   }
@@ -190,7 +204,7 @@ void TPaletteMap::Draw(const QRect& Area) {
   over = over || (hasFocus() && FCurrent >= 0 && reaches(FCurrent));
   for (int i = 0; i < kPaletteEntries && !over; ++i) over = FHighlight[static_cast<size_t>(i)] && reaches(i);
   if (decorated.empty() && !over) return;
-  if (byPixels) begin();
+  QPainter& painter = Painter();
 
   for (int i : decorated) {
     const QRect cell = CellRect(i);

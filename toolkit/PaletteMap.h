@@ -5,18 +5,21 @@
 // i / 16. Each row's range is outlined in the row's own hue, the free-entry row's
 // entries carry a ring, the first animated entry a marker, and entries that several
 // rows claim are hatched with the number of rows. Reports the entry under the pointer,
-// or, walked with the arrow keys, the entry with the focus frame. The map is drawn
-// into an image of its own, again only where something changed; a change of colours
-// alone draws just the cells whose colours changed.
+// or, walked with the arrow keys, the entry with the focus frame. Only what changed
+// is drawn again; a change of colours alone draws just the cells whose colours
+// changed. At a pixel ratio of 1 the map is drawn straight into the window's image;
+// elsewhere into an image of its own, from which it is copied.
 #include <QColor>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "itemlist/PaletteLayout.h"
 #include "picture/Animation.h"
 #include "picture/IndexedPng.h"   // the map's geometry
 #include "toolkit/IndexedView.h"  // entry sets and colour values
+#include "toolkit/PixelTarget.h"
 
 // The hue that outlines a list row's range in the map and marks it in the legend;
 // grey for the free-entry row. Rows are counted from the bottom, so that a row
@@ -67,10 +70,13 @@ class TPaletteMap : public QWidget {
   // Area is to be drawn again; ChangedAll, the whole map.
   void Changed(const QRect& Area);
   void ChangedAll() { Changed(rect()); }
-  // Draws Area of FDrawn afresh.
-  void Draw(const QRect& Area);
+  // Draws Area afresh: the cells, the grid lines and the outlines pixel by pixel into
+  // Pixels when given (at a pixel ratio of 1); the rest, and everything without
+  // Pixels, with the painter that Painter gives, clipped to Area, asked for only when
+  // something needs it.
+  void Draw(const QRect& Area, const TPixelTarget* Pixels, const std::function<QPainter&()>& Painter);
 
-  QImage FDrawn;  // RGB32, the map as shown, at the screen's pixel ratio
+  QImage FDrawn;  // RGB32, the map as shown, at the screen's pixel ratio, where it is not drawn straight into the window
   QRect FStale;   // where FDrawn is behind
 
   TPalette FColors{};

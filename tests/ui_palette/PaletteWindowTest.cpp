@@ -14,8 +14,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "itemlist/Exports.h"
 #include "picture/Animation.h"
@@ -23,6 +26,7 @@
 #include "tests/common/UiDriver.h"
 #include "toolkit/Application.h"
 #include "toolkit/Fonts.h"
+#include "toolkit/PixelTarget.h"
 #include "ui/uMain.h"
 #include "ui/uPalette.h"
 #include "ui/uFitColoursDlg.h"
@@ -684,33 +688,66 @@ class PaletteWindowTest : public QObject {
     QVERIFY(Window->ShownColors() == reference->Colors);
   }
 
-  // What the window has put on the screen where Rect of Widget is.
-  static QImage OnScreen(QWidget* Widget, QRect Rect) {
-    const QImage window = Widget->window()->screen()->grabWindow(Widget->window()->winId()).toImage();
-    return window.copy(Rect.translated(Widget->mapTo(Widget->window(), QPoint(0, 0))))
-        .convertToFormat(QImage::Format_RGB32);
+  // What the window has put on the screen, in the screen's pixels.
+  static QImage OnScreen(QWidget* Widget) {
+    return Widget->window()->screen()->grabWindow(Widget->window()->winId()).toImage().convertToFormat(
+        QImage::Format_RGB32);
   }
 
   // The pixels where the screen's picture differs from the shown picture drawn with
-  // the shown colours, and where the screen's map differs from the map drawn afresh.
+  // the shown colours, and where the screen's map cells differ from their colours;
+  // at a pixel ratio of 1 the whole map is compared with the map drawn afresh. At a
+  // fractional ratio a screen pixel may show any picture pixel it overlaps.
   int StaleOnScreen() const {
-    const QRect visible = Window->ImageView->visibleRegion().boundingRect();
-    const QImage picture = OnScreen(Window->ImageView, visible);
+    const qreal ratio = Window->devicePixelRatioF();
+    const QImage screen = OnScreen(Window->ImageView);
     const QImage& shown = Window->ImageView->Picture();
     const int scale = Window->ImageView->Scale();
+    const auto colourAt = [&](int X, int Y) {
+      return ColorOf(Window->ShownColors()[static_cast<size_t>(shown.pixelIndex(X, Y))]).rgb();
+    };
     int stale = 0;
-    for (int y = 0; y < picture.height(); ++y)
-      for (int x = 0; x < picture.width(); ++x) {
-        const QPoint at = visible.topLeft() + QPoint(x, y);
-        const int index = shown.pixelIndex(at.x() / scale, at.y() / scale);
-        if (picture.pixelColor(x, y) != ColorOf(Window->ShownColors()[static_cast<size_t>(index)])) ++stale;
+    // The picture pixels a screen pixel's span [From, From + 1) overlaps, of Count.
+    const auto covered = [&](int From, qreal Origin, int Count) {
+      const int first = static_cast<int>(std::floor((From - Origin) / ratio / scale));
+      const int last = static_cast<int>(std::ceil((From + 1 - Origin) / ratio / scale)) - 1;
+      return std::pair(std::clamp(first, 0, Count - 1), std::clamp(last, 0, Count - 1));
+    };
+    const QPointF viewOrigin = QPointF(Window->ImageView->mapTo(Window, QPoint(0, 0))) * ratio;
+    const QRect visible = Window->ImageView->visibleRegion().boundingRect();
+    const QRect onScreen((visible.topLeft() + Window->ImageView->mapTo(Window, QPoint(0, 0))) * ratio,
+                         visible.size() * ratio);
+    // Whole screen pixels inside the visible part; at a fractional ratio the edges split pixels.
+    const QRect inside = onScreen.adjusted(1, 1, -1, -1) & screen.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+      for (int x = inside.left(); x <= inside.right(); ++x) {
+        const auto [left, right] = covered(x, viewOrigin.x(), shown.width());
+        const auto [top, bottom] = covered(y, viewOrigin.y(), shown.height());
+        bool matches = false;
+        for (int py = top; py <= bottom && !matches; ++py)
+          for (int px = left; px <= right && !matches; ++px) matches = screen.pixel(x, y) == colourAt(px, py);
+        if (!matches) ++stale;
       }
-    const QRect mapVisible = Window->PaletteMap->visibleRegion().boundingRect();
-    const QImage map = OnScreen(Window->PaletteMap, mapVisible);
-    const QImage fresh = Window->PaletteMap->grab(mapVisible).toImage().convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y < map.height(); ++y)
-      for (int x = 0; x < map.width(); ++x)
-        if (map.pixel(x, y) != fresh.pixel(x, y)) ++stale;
+
+    TPaletteMap* const map = Window->PaletteMap;
+    const QPoint mapOrigin = map->mapTo(Window, QPoint(0, 0));
+    if (ratio == 1) {
+      const QRect mapVisible = map->visibleRegion().boundingRect();
+      const QImage fresh = map->grab(mapVisible).toImage().convertToFormat(QImage::Format_RGB32);
+      const QImage mapOnScreen = screen.copy(mapVisible.translated(mapOrigin));
+      for (int y = 0; y < mapOnScreen.height(); ++y)
+        for (int x = 0; x < mapOnScreen.width(); ++x)
+          if (mapOnScreen.pixel(x, y) != fresh.pixel(x, y)) ++stale;
+      return stale;
+    }
+    // A point of every visible cell that nothing is drawn over: its lower right,
+    // inside the outline, clear of the ring at its centre and of the marker at its top left.
+    for (int i = 0; i < kPaletteEntries; ++i) {
+      const QPoint at = map->CellRect(i).bottomRight() - QPoint(4, 4);
+      if (!map->visibleRegion().contains(at)) continue;
+      const QPoint pixel = ((QPointF(at + mapOrigin) + QPointF(0.5, 0.5)) * ratio).toPoint();
+      if (screen.pixel(pixel) != ColorOf(Window->ShownColors()[static_cast<size_t>(i)]).rgb()) ++stale;
+    }
     return stale;
   }
 
@@ -746,6 +783,58 @@ class PaletteWindowTest : public QObject {
     Window->btnStop->click();
     QCOMPARE(Window->ImageView->Scale(), 1);
     QTRY_COMPARE(StaleOnScreen(), 0);
+  }
+
+  // The views write pixels straight into what their painter paints on only where
+  // whole pixels lead there: a scale and an offset of whole pixels, no clip or
+  // opacity of the painter's own, 32 bits a pixel.
+  void pixelTargetFollowsThePainter_data() {
+    QTest::addColumn<QImage::Format>("format");
+    QTest::addColumn<QTransform>("transform");
+    QTest::addColumn<bool>("clipped");
+    QTest::addColumn<qreal>("opacity");
+    QTest::addColumn<QRect>("mapped");  // where the logical (1, 1, 100, 2) lands; null for no target
+    QTest::addColumn<int>("ratio");
+    const auto row = [](const char* Name, QImage::Format Format, QTransform Transform, QRect Mapped, int Ratio = 1,
+                        bool Clipped = false, qreal Opacity = 1) {
+      QTest::newRow(Name) << Format << Transform << Clipped << Opacity << Mapped << Ratio;
+    };
+    const QImage::Format rgb = QImage::Format_RGB32;
+    row("as it is", rgb, QTransform(), QRect(1, 1, 39, 2));
+    row("premultiplied", QImage::Format_ARGB32_Premultiplied, QTransform(), QRect(1, 1, 39, 2));
+    row("moved", rgb, QTransform::fromTranslate(3, 4), QRect(4, 5, 36, 2));
+    row("doubled and moved", rgb, QTransform(2, 0, 0, 2, 6, 8), QRect(8, 10, 32, 4), 2);
+    row("half a pixel along", rgb, QTransform::fromTranslate(0.5, 0), QRect());
+    row("one and a half", rgb, QTransform::fromScale(1.5, 1.5), QRect());
+    row("stretched", rgb, QTransform::fromScale(2, 1), QRect());
+    row("turned", rgb, QTransform().rotate(90), QRect());
+    row("clipped", rgb, QTransform(), QRect(), 1, true);
+    row("translucent", rgb, QTransform(), QRect(), 1, false, 0.5);
+    row("16 bits a pixel", QImage::Format_RGB16, QTransform(), QRect());
+  }
+
+  void pixelTargetFollowsThePainter() {
+    QFETCH(QImage::Format, format);
+    QFETCH(QTransform, transform);
+    QFETCH(bool, clipped);
+    QFETCH(qreal, opacity);
+    QFETCH(QRect, mapped);
+    QFETCH(int, ratio);
+    QImage image(40, 30, format);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    painter.setTransform(transform);
+    if (clipped) painter.setClipRect(0, 0, 10, 10);
+    painter.setOpacity(opacity);
+    const std::optional<TPixelTarget> target = PixelTargetOf(painter);
+    QCOMPARE(target.has_value(), !mapped.isNull());
+    if (!target) return;
+    QCOMPARE(target->Ratio, ratio);
+    QCOMPARE(target->Map(QRegion(1, 1, 100, 2)), QRegion(mapped));
+    // The target is the image's own pixels: what is written there is in the image.
+    target->Row(7)[5] = qRgb(1, 2, 3);
+    painter.end();
+    QCOMPARE(image.pixel(5, 7), qRgb(1, 2, 3));
   }
 
   // Playing runs the timers at the chosen intervals; pause stops them.
