@@ -2,10 +2,11 @@
 # SPDX-FileCopyrightText: 2026 The Mirelu developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds and runs every test: the plain build with all tests (core and windows,
-# offscreen; the palette window's also on an X server of their own), the checks of the installed desktop files and of the Debian package
-# (built, installed, checked and purged; as root), the same tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and bounded runs of the fuzz
-# targets (the BMP loader, the full-colour reader, the merge), and the Windows step (scripts/windows.sh).
+# offscreen; the palette window's also on an X server of their own), the checks of
+# the installed desktop files and of the Debian package (built, installed, checked
+# and purged; as root), the same tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and bounded runs of the fuzz targets (the BMP loader,
+# the full-colour reader, the merge), and the Windows step (scripts/windows.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 JOBS=${JOBS:-$(nproc)}
