@@ -228,31 +228,16 @@ bool TIndexedView::Drawable() const {
 }
 
 void TIndexedView::Render() {
-  const bool drawable = Drawable();
-  const QRgb* colours = FTable.constData();
-  uchar* const bits = FDrawn.bits();
-  const qsizetype bytesPerLine = FDrawn.bytesPerLine();
+  QList<QRect> spans;  // in FDrawn's pixels, top to bottom
   for (size_t row = 0; row < FDirty.size(); ++row) {
     const TSpan span = std::exchange(FDirty[row], TSpan{});
-    if (span.Empty() || !drawable) continue;
-    const int y = static_cast<int>(row);
-    const uchar* src = FPicture.constScanLine(y);
-    auto* dst = reinterpret_cast<QRgb*>(bits + y * FScale * bytesPerLine);
-    if (FScale == 1) {
-      for (int x = span.First; x <= span.Last; ++x) dst[x] = colours[src[x]];
-      continue;
-    }
-    if (FScale == 2) {
-      for (int x = span.First; x <= span.Last; ++x) dst[2 * x] = dst[2 * x + 1] = colours[src[x]];
-    } else {
-      for (int x = span.First; x <= span.Last; ++x)
-        for (int k = 0; k < FScale; ++k) dst[x * FScale + k] = colours[src[x]];
-    }
-    const size_t bytes = static_cast<size_t>((span.Last - span.First + 1) * FScale) * sizeof(QRgb);
-    for (int k = 1; k < FScale; ++k)
-      std::memcpy(reinterpret_cast<QRgb*>(bits + (y * FScale + k) * bytesPerLine) + span.First * FScale,
-                  dst + span.First * FScale, bytes);
+    if (!span.Empty())
+      spans.append(QRect(span.First * FScale, static_cast<int>(row) * FScale, (span.Last - span.First + 1) * FScale, FScale));
   }
+  if (spans.isEmpty() || !Drawable()) return;
+  QRegion area;
+  area.setRects(spans.constData(), static_cast<int>(spans.size()));
+  LookUpInto(PixelsOf(FDrawn), area);
 }
 
 QPoint TIndexedView::PixelAt(QPoint At) const {

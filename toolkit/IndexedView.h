@@ -97,7 +97,7 @@ class TIndexedView : public QWidget {
   bool Drawable() const;
   // Looks Area (the target's pixels) up from FPicture and FTable straight into Target.
   void LookUpInto(const TPixelTarget& Target, const QRegion& Area) const;
-  // Brings FDrawn up to date: looks up FDirty's spans, every pixel Scale x Scale.
+  // Brings FDrawn up to date: looks FDirty's spans up into it as into a window.
   void Render();
 
   QImage FPicture;     // as it was given: its indices
