@@ -17,7 +17,7 @@ share=$prefix/share
 desktop-file-validate "$share"/applications/*.desktop
 appstreamcli validate --no-net --strict "$share"/metainfo/*.metainfo.xml >/dev/null
 
-for page in "$share"/man/man1/*.1.gz; do
+for page in "$share"/man/man1/*.1.gz "$share"/man/ja/man1/*.1.gz; do
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
   if [ -n "$warnings" ]; then
     echo "$page: $warnings" >&2

@@ -13,11 +13,13 @@ while IFS= read -r -d '' f; do
   case "$f" in
     */fixtures/*) continue ;;
     *.cpp|*.h|*.c|*.rc|*.cmake|*CMakeLists.txt|*.sh|*.py|*.desktop|*.xml.in|*.qrc|*.1|.ci/run) ;;
+    debian/rules|debian/tests/*) ;;
     *) continue ;;
   esac
   if ! head -n 5 "$f" | grep -q 'SPDX-License-Identifier: GPL-3.0-or-later'; then
     echo "no SPDX licence line: $f"
     bad=1
   fi
-done < <(git ls-files -z 2>/dev/null || find . -type f -print0)
+done < <(git ls-files -z 2>/dev/null ||
+  find . \( -name '.git' -o -path './build*' -o -path './obj-*' \) -prune -o -type f -printf '%P\0')
 exit $bad

@@ -3,8 +3,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds and runs every test: the plain build with all tests (core and windows,
 # offscreen; the palette window's also on an X server of their own), the checks of
-# the installed desktop files and of the Debian package (built, installed, checked
-# and purged; as root), the same tests under AddressSanitizer and
+# the installed desktop files and of the Debian packages (built twice with
+# dpkg-buildpackage, compared, checked by lintian and hardening-check, installed,
+# tried and purged; as root), the same tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and bounded runs of the fuzz targets (the BMP loader,
 # the full-colour reader, the merge), and the Windows step (scripts/windows.sh).
 set -euo pipefail
@@ -25,10 +26,10 @@ bash scripts/check-desktop.sh build
 
 # The package is installed and removed again, which needs root (as in CI).
 if [ "$(id -u)" = 0 ]; then
-  echo "== the Debian package: built, lintian, installed, checked, purged"
-  bash scripts/check-package.sh build
+  echo "== the Debian packages: built twice, lintian, hardening, installed, checked, purged"
+  JOBS=$JOBS bash scripts/check-package.sh
 else
-  echo "== the Debian package: skipped, installing it needs root"
+  echo "== the Debian packages: skipped, installing them needs root"
 fi
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"

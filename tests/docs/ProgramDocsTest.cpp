@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Mirelu developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the programs say about themselves: --help and --version answer without a
-// display, and the manual pages describe exactly the options that --help offers
-// and the keys the main window answers.
+// display, and the manual pages, English and Japanese, describe exactly the
+// options that --help offers and the keys the main window answers.
 #include <QAbstractButton>
 #include <QAction>
 #include <QFile>
@@ -164,8 +164,21 @@ QString Missing(const QStringList& From, const QStringList& In) {
   return missing.join(QStringLiteral(", "));
 }
 
-const QString kOptionsSection = U("オプション");
-const QString kKeysSection = U("キー");
+// The pages of each language and the names of their sections.
+struct TPageLanguage {
+  const char* Name;
+  const char* Folder;  // below data/man
+  const char* Options;
+  const char* Keys;
+};
+const TPageLanguage kLanguages[] = {
+    {"English", "/en", "OPTIONS", "KEYS"},
+    {"Japanese", "", "オプション", "キー"},
+};
+
+QString PagePath(const TPageLanguage& Language, const char* Page) {
+  return QStringLiteral(MIRELU_MAN) + QString::fromUtf8(Language.Folder) + QLatin1Char('/') + QString::fromUtf8(Page);
+}
 
 }  // namespace
 
@@ -197,23 +210,30 @@ class ProgramDocsTest : public QObject {
     QVERIFY2(!run.Out.contains(QFileInfo(QStringLiteral(MIRELU_PROGRAM)).absolutePath()), qPrintable(run.Out));
   }
 
-  // Every option --help offers has its own entry under オプション, and every entry
-  // there is an option --help offers.
+  // Every option --help offers has its own entry under OPTIONS (オプション), and
+  // every entry there is an option --help offers.
   void pageDescribesEveryOption_data() {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("page");
-    QTest::newRow("mirelu") << QStringLiteral(MIRELU_PROGRAM) << QStringLiteral(MIRELU_MAN "/mirelu.1");
-    QTest::newRow("mirelu-compose") << QStringLiteral(MIRELU_COMPOSE) << QStringLiteral(MIRELU_MAN "/mirelu-compose.1");
+    QTest::addColumn<QString>("section");
+    for (const TPageLanguage& language : kLanguages) {
+      const QString section = U(language.Options);
+      QTest::addRow("mirelu, %s", language.Name)
+          << QStringLiteral(MIRELU_PROGRAM) << PagePath(language, "mirelu.1") << section;
+      QTest::addRow("mirelu-compose, %s", language.Name)
+          << QStringLiteral(MIRELU_COMPOSE) << PagePath(language, "mirelu-compose.1") << section;
+    }
   }
   void pageDescribesEveryOption() {
     QFETCH(QString, program);
     QFETCH(QString, page);
+    QFETCH(QString, section);
     const TRun help = RunWithoutDisplay(program, {QStringLiteral("--help")});
     QCOMPARE(help.Exit, 0);
     const QStringList offered = OptionsOfHelp(help.Out);
     QVERIFY2(offered.contains(QStringLiteral("--help")) && offered.contains(QStringLiteral("--version")),
              qPrintable(offered.join(QLatin1Char(' '))));
-    const QStringList described = OptionsIn(TagsBySection(page).value(kOptionsSection));
+    const QStringList described = OptionsIn(TagsBySection(page).value(section));
     QVERIFY2(Missing(offered, described).isEmpty(),
              qPrintable(QStringLiteral("offered by --help, no entry in ") + page + QStringLiteral(": ") +
                         Missing(offered, described)));
@@ -222,18 +242,27 @@ class ProgramDocsTest : public QObject {
                         Missing(described, offered)));
   }
 
-  // Every key the window answers has its entry under キー in mirelu(1), and every
-  // key there is one the window answers.
+  // Every key the window answers has its entry under KEYS (キー) in mirelu(1),
+  // and every key there is one the window answers.
+  void pageDescribesEveryKey_data() {
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("section");
+    for (const TPageLanguage& language : kLanguages)
+      QTest::addRow("%s", language.Name) << PagePath(language, "mirelu.1") << U(language.Keys);
+  }
   void pageDescribesEveryKey() {
+    QFETCH(QString, page);
+    QFETCH(QString, section);
     TfrmMain form;
     const QStringList answered = WindowKeys(form);
     QVERIFY2(answered.contains(QStringLiteral("F5")) && answered.contains(QStringLiteral("Alt+P")),
              qPrintable(answered.join(QLatin1Char(' '))));
-    const QStringList described = KeysIn(TagsBySection(QStringLiteral(MIRELU_MAN "/mirelu.1")).value(kKeysSection));
+    const QStringList described = KeysIn(TagsBySection(page).value(section));
     QVERIFY2(Missing(answered, described).isEmpty(),
-             qPrintable(QStringLiteral("answered by the window, no entry in mirelu.1: ") + Missing(answered, described)));
+             qPrintable(QStringLiteral("answered by the window, no entry in ") + page + QStringLiteral(": ") +
+                        Missing(answered, described)));
     QVERIFY2(Missing(described, answered).isEmpty(),
-             qPrintable(QStringLiteral("described in mirelu.1, not answered by the window: ") +
+             qPrintable(QStringLiteral("described in ") + page + QStringLiteral(", not answered by the window: ") +
                         Missing(described, answered)));
   }
 };
