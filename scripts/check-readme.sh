@@ -10,11 +10,16 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# The code blocks of a Markdown file, each as one line: its lines indented by four
-# blanks after a blank line, joined by " ; ".
+# The code blocks of a Markdown file, each as one line, its lines joined by " ; ":
+# lines indented by four blanks after a blank line (blank lines inside go on with
+# the block), and fenced ones.
 blocks=$(awk '
-  /^    / && (previous_blank || in_block) { sub(/^    /, ""); block = in_block ? block " ; " $0 : $0; in_block = 1; next }
-  { if (in_block) print block; in_block = 0; previous_blank = ($0 ~ /^[[:space:]]*$/) }
+  fenced && /^```/ { print block; fenced = 0; next }
+  fenced { block = block == "" ? $0 : block " ; " $0; next }
+  /^```/ { if (in_block) print block; in_block = 0; fenced = 1; block = ""; next }
+  /^    / && (in_block || previous_blank) { sub(/^    /, ""); block = in_block ? block " ; " $0 : $0; in_block = 1; next }
+  /^[[:space:]]*$/ { previous_blank = 1; next }
+  { if (in_block) print block; in_block = 0; previous_blank = 0 }
   END { if (in_block) print block }' README.md)
 first=$(sed -n 1p <<<"$blocks")
 second=$(sed -n 2p <<<"$blocks")
