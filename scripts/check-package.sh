@@ -6,7 +6,10 @@
 # - dpkg-buildpackage builds them twice, from two copies of the source in folders of
 #   different names and depths, the first time with the tests (dh_auto_test), and
 #   the two builds must give the same bytes;
-# - lintian (every tag, pedantic ones included) reports no warning and no error,
+# - dpkg-source makes the source package of the first copy (its upstream tarball
+#   packed from the copy without debian/);
+# - lintian (every tag, pedantic ones included) reports no warning and no error
+#   for the source package or the binary ones,
 #   hardening-check finds every hardening feature in both programs, and blhc finds
 #   no compiler or linker call of the build without Debian's flags;
 # - the composer's package depends on no Qt package but on the packages of the
@@ -20,8 +23,9 @@
 #   no file or folder of either package behind.
 # Needs root and a machine without mirelu installed; the packages are always removed.
 #   scripts/check-package.sh [work folder, kept; a temporary one by default]
-# JOBS (default: the number of cores) is the build's parallel level. The compilers
-# run through ccache when it is installed.
+# JOBS (default: the number of cores) is the build's parallel level. The first
+# build's compilers run through ccache when it is installed; the second's never do,
+# so that the comparison sees two real compilations.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 APP_ID=io.github.mirelu.Mirelu
@@ -76,26 +80,34 @@ copy_source() {
 if command -v ccache >/dev/null; then
   export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
 fi
-# build NAME FOLDER [DEB_BUILD_OPTIONS]: builds the binary packages of a copy of the
-# source in FOLDER (they land beside it); the log is $work/NAME.log.
+# build NAME FOLDER [VARIABLE=VALUE...]: builds the binary packages of the copy of
+# the source in FOLDER (they land beside it) with the variables given; the log is
+# $work/NAME.log.
 build() {
-  copy_source "$2"
-  if ! (cd "$2" && DEB_BUILD_OPTIONS="parallel=$JOBS ${3:-}" dpkg-buildpackage -us -uc -b) >"$work/$1.log" 2>&1; then
-    tail -n 60 "$work/$1.log" >&2
-    fail "dpkg-buildpackage failed ($1 build; its log: $work/$1.log)"
+  local name=$1 folder=$2
+  shift 2
+  if ! (cd "$folder" && env DEB_BUILD_OPTIONS="parallel=$JOBS" "$@" dpkg-buildpackage -us -uc -b) >"$work/$name.log" 2>&1; then
+    tail -n 60 "$work/$name.log" >&2
+    fail "dpkg-buildpackage failed ($name build; its log: $work/$name.log)"
   fi
 }
 
 one=$work/one/mirelu-$upstream
 two=$work/two/another/mirelu-$upstream
+echo "== source package in $work/one"
+copy_source "$one"
+(cd "$work/one" && tar --exclude="mirelu-$upstream/debian" -cJf "mirelu_$upstream.orig.tar.xz" "mirelu-$upstream" &&
+  dpkg-source -b "mirelu-$upstream" >"$work/source.log" 2>&1) || { cat "$work/source.log" >&2; fail "dpkg-source failed"; }
 echo "== build in $one, with the tests"
 build one "$one"
 echo "== build in $two, without the tests"
-build two "$two" nocheck
+copy_source "$two"
+build two "$two" DEB_BUILD_OPTIONS="parallel=$JOBS nocheck" CCACHE_DISABLE=1
 
 arch=$(dpkg --print-architecture)
 changes=("$work"/one/mirelu_*_"$arch".changes)
 [ -f "${changes[0]}" ] || fail "dpkg-buildpackage made no .changes"
+dsc=("$work"/one/mirelu_*.dsc)
 mapfile -t built < <(cd "$work/one" && ls ./*.deb ./*.ddeb 2>/dev/null | sed 's:^\./::')
 deb() { printf '%s\n' "$work/one/${1}_"*"_$arch.deb"; }
 for package in "${PACKAGES[@]}"; do
@@ -115,7 +127,7 @@ echo "${#built[@]} packages, bit for bit the same"
 
 echo "== lintian"
 # Every tag is listed; a warning or an error fails.
-if ! lintian -EviIL +pedantic --fail-on error,warning "${changes[0]}" >"$work/lintian.log" 2>&1; then
+if ! lintian -EviIL +pedantic --fail-on error,warning "${dsc[0]}" "${changes[0]}" >"$work/lintian.log" 2>&1; then
   grep -E '^[EWX]: ' "$work/lintian.log" >&2 || cat "$work/lintian.log" >&2
   fail "lintian reports warnings or errors"
 fi
