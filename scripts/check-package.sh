@@ -108,7 +108,9 @@ arch=$(dpkg --print-architecture)
 changes=("$work"/one/mirelu_*_"$arch".changes)
 [ -f "${changes[0]}" ] || fail "dpkg-buildpackage made no .changes"
 dsc=("$work"/one/mirelu_*.dsc)
-mapfile -t built < <(cd "$work/one" && ls ./*.deb ./*.ddeb 2>/dev/null | sed 's:^\./::')
+# The packages a build made, by name (the debug symbols' are .deb or .ddeb).
+packages_in() { (cd "$1" && shopt -s nullglob && printf '%s\n' ./*.deb ./*.ddeb | sed 's:^\./::' | sort); }
+mapfile -t built < <(packages_in "$work/one")
 deb() { printf '%s\n' "$work/one/${1}_"*"_$arch.deb"; }
 for package in "${PACKAGES[@]}"; do
   [ -f "$(deb "$package")" ] || fail "no package $package among: ${built[*]}"
@@ -118,7 +120,7 @@ version=$(dpkg-deb -f "$(deb mirelu)" Version)
 for f in "${built[@]}"; do echo "$f: $(dpkg-deb -f "$work/one/$f" Depends)"; done
 
 echo "== the two builds are the same"
-[ "$(cd "$work/two/another" && ls ./*.deb ./*.ddeb | sed 's:^\./::')" = "$(printf '%s\n' "${built[@]}")" ] ||
+[ "$(packages_in "$work/two/another")" = "$(printf '%s\n' "${built[@]}")" ] ||
   fail "the two builds made different packages: $(ls "$work/two/another")"
 for f in "${built[@]}"; do
   cmp -s "$work/one/$f" "$work/two/another/$f" || fail "$f differs between the two builds (diffoscope shows how)"
@@ -136,7 +138,11 @@ grep -E '^[A-Z]: ' "$work/lintian.log" | sort -u || echo "no tags"
 echo "== hardening"
 unpacked=$work/unpacked
 for package in "${PACKAGES[@]}"; do dpkg-deb -x "$(deb "$package")" "$unpacked"; done
-hardening-check "$unpacked/usr/bin/mirelu" "$unpacked/usr/bin/mirelu-compose" ||
+# Every feature of Debian 12's hardening=+all: PIE, stack protector, fortified
+# functions, read-only relocations and immediate binding. Control flow protection
+# (-fcf-protection) is not among them (dpkg-buildflags offers it from Debian 13 on),
+# so hardening-check is told not to ask for it.
+hardening-check --nocfprotection "$unpacked/usr/bin/mirelu" "$unpacked/usr/bin/mirelu-compose" ||
   fail "hardening-check finds a hardening feature missing"
 blhc --line-numbers "$work/one.log" || fail "blhc finds build commands without Debian's flags"
 
