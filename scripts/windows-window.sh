@@ -22,6 +22,12 @@ WINE=${WINE:-/usr/lib/wine/wine64}
 rm -rf "$out" && mkdir -p "$out" && out=$(realpath "$out")
 export WINEPREFIX=$out/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LANG=C.UTF-8
 unset WINEPATH QT_QPA_PLATFORM QT_QPA_FONTDIR QT_PLUGIN_PATH
+# Wine shows Windows programs this machine's fonts too (through fontconfig): here it
+# shows none, so that, as on a Windows without Japanese fonts, the program has only
+# Wine's own fonts and those of its folder.
+printf '<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "fonts.dtd">\n<fontconfig><cachedir>%s</cachedir></fontconfig>\n' \
+  "$out/fontconfig" >"$out/fonts.conf"
+export FONTCONFIG_FILE=$out/fonts.conf
 
 display_file=$out/display
 Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1024x768x24 3>"$display_file" 2>/dev/null &
@@ -49,7 +55,7 @@ driver wait "Mirelu Ver" 120 || { cat "$out/mirelu.log"; exit 1; }
 sleep 3  # its first paint, with the preview
 driver shot "Mirelu Ver" 'C:\out\windows.bmp'
 cp "$drive_c/out/windows.bmp" "$out/windows.bmp"
-QT_QPA_PLATFORM=offscreen "$shot" "$ROOT/data/examples/sunset.txt" "$out/linux.png" "$out/windows.bmp"
+env -u FONTCONFIG_FILE QT_QPA_PLATFORM=offscreen "$shot" "$ROOT/data/examples/sunset.txt" "$out/linux.png" "$out/windows.bmp"
 echo "windows-window: the window's picture matches the Linux window's ($out/windows.bmp, $out/linux.png)"
 
 # 保存(&A), then the name typed into the system's save dialog.
