@@ -17,7 +17,9 @@
 #                                         # it has not been built
 #
 # The build takes about 3,000 CPU seconds and 1.2 GB of disk, which are freed
-# afterwards; the cache takes about 70 MB. JOBS sets the parallel jobs.
+# afterwards; the cache takes about 70 MB. JOBS sets the parallel jobs. The source
+# and the build folder stay beside the cache until it is installed, so that a build
+# cut short goes on where it stopped when this runs again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
