@@ -4,8 +4,9 @@
 # The window as a Windows user meets it, under Wine on an X server of its own: the
 # program's folder copied into a fresh Wine prefix (no Qt, no runtime, no font but
 # Wine's and the folder's), mirelu.exe started with the example list. Its picture
-# on the screen is compared with the Linux window's for the same list (the same size,
-# the same composite preview, the rows on the same lines, both counts shown); then it
+# on the screen is compared with the Linux window's for the same list, laid out at
+# the same size (the same composite preview, every row and no more drawn, both
+# counts shown: not the glyphs, which another font engine draws); then it
 # is driven by keys, as a user would, to save the composite under a Japanese name,
 # whose bytes must be the Linux composer's for the list.
 #

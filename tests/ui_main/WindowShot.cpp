@@ -1,17 +1,21 @@
 // SPDX-FileCopyrightText: 2026 The Mirelu developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window with a list opened as the program opens its argument, rendered
-// offscreen to a PNG; and, given the screen's picture of the same window from another
-// system (Windows, under Wine), the two compared where the font engine cannot make
-// them differ:
+// offscreen to a PNG; and, given the screen's picture of the same window's inside
+// from another system (Windows, under Wine), the two compared where the font engine
+// cannot make them differ:
 //   window_shot LIST OUT.png [OTHER.bmp]
-// The other picture must be as large, show the same composite preview pixel for
-// pixel, the list's rows on the same lines and something in both count boxes.
-// Prints each difference and exits with 1 when there is one.
+// The window fits its outer size, so its inside is as large as the system's frame
+// leaves it: here it is given the other picture's size, and the controls then stand
+// where they stand there. The other picture must show the same composite preview
+// pixel for pixel, something in each of the list's rows and nothing below them,
+// and something in both count boxes. Prints each difference and exits with 1 when
+// there is one.
 #include <QImage>
+#include <QListWidget>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
-#include <string>
 
 #include "toolkit/Application.h"
 #include "toolkit/FileName.h"
@@ -20,19 +24,12 @@
 
 namespace {
 
-// The lines of Area (in the window) whose pixels are not all of the colour of the
-// area's first pixel, as runs [first, last].
-QList<QPair<int, int>> InkedLines(const QImage& Shot, const QRect& Area) {
-  QList<QPair<int, int>> runs;
-  const QRgb ground = Shot.pixel(Area.topLeft());
-  for (int y = Area.top(); y <= Area.bottom(); ++y) {
-    bool ink = false;
-    for (int x = Area.left(); x <= Area.right() && !ink; ++x) ink = Shot.pixel(x, y) != ground;
-    if (!ink) continue;
-    if (!runs.isEmpty() && runs.last().second == y - 1) runs.last().second = y;
-    else runs.append({y, y});
-  }
-  return runs;
+// Whether anything is drawn in Area (in the window): whether it is not of one colour.
+bool Inked(const QImage& Shot, const QRect& Area) {
+  for (int y = Area.top(); y <= Area.bottom(); ++y)
+    for (int x = Area.left(); x <= Area.right(); ++x)
+      if (Shot.pixel(x, y) != Shot.pixel(Area.topLeft())) return true;
+  return false;
 }
 
 QRect InWindow(const QWidget& Window, const QWidget& Widget) {
@@ -46,20 +43,26 @@ int Difference(const char* What) {
 
 // The differences between this system's picture and the other's.
 int Compare(const TfrmMain& Form, const QImage& Own, const QImage& Other) {
-  if (Other.size() != Own.size()) return Difference("the windows are not of the same size");
   int differences = 0;
   const QRect preview = InWindow(Form, *Form.Image);
   if (Own.copy(preview) != Other.copy(preview)) differences += Difference("the previews differ");
-  // Rows: the lines that hold text, each row's band a line or two apart at most.
-  const QRect rows = InWindow(Form, *Form.ListBox->viewport());
-  const QList<QPair<int, int>> ownRows = InkedLines(Own, rows), otherRows = InkedLines(Other, rows);
-  bool sameRows = ownRows.size() == otherRows.size() && !ownRows.isEmpty();
-  for (qsizetype i = 0; sameRows && i < ownRows.size(); ++i)
-    sameRows = std::abs(ownRows[i].first - otherRows[i].first) <= 2 && std::abs(ownRows[i].second - otherRows[i].second) <= 2;
-  if (!sameRows) differences += Difference("the list's rows lie on other lines");
+  // Rows: each row of the list has something drawn in its band in both pictures
+  // (however its glyphs come out), and below the last row nothing is drawn in either.
+  const QListWidget& list = *Form.ListBox;
+  const QRect rows = InWindow(Form, *list.viewport());
+  bool sameRows = list.count() > 0;
+  int end = rows.top();
+  for (int row = 0; row < list.count(); ++row) {
+    const QRect band = list.visualItemRect(list.item(row)).translated(rows.topLeft()).intersected(rows);
+    sameRows = sameRows && Inked(Own, band) && Inked(Other, band);
+    end = std::max(end, band.bottom() + 1);
+  }
+  const QRect below(rows.left(), end, rows.width(), rows.bottom() + 1 - end);
+  if (below.height() > 0) sameRows = sameRows && !Inked(Own, below) && !Inked(Other, below);
+  if (!sameRows) differences += Difference("the list's rows differ");
   for (const QWidget* count : {static_cast<const QWidget*>(Form.edNumColors), static_cast<const QWidget*>(Form.edNumAnimColors)}) {
     const QRect inside = InWindow(Form, *count).adjusted(3, 3, -3, -3);
-    if (InkedLines(Own, inside).isEmpty() != InkedLines(Other, inside).isEmpty())
+    if (Inked(Own, inside) != Inked(Other, inside))
       differences += Difference("a count box is empty in one picture only");
   }
   return differences == 0 ? 0 : 1;
@@ -78,15 +81,14 @@ int main(int argc, char** argv) {
   frmMain = &form;
   form.show();
   form.OpenArguments({CoreFileName(QString::fromLocal8Bit(argv[1]))});
+  QImage other;
+  if (argc == 4 && !other.load(QString::fromLocal8Bit(argv[3]))) return Difference("the other picture could not be read");
   int result = 0;
   QTimer::singleShot(300, [&] {
+    if (!other.isNull()) form.resize(other.size());
     const QImage own = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
     if (!own.save(QString::fromLocal8Bit(argv[2]))) result = Difference("the picture could not be written");
-    if (argc == 4) {
-      const QImage other(QString::fromLocal8Bit(argv[3]));
-      if (other.isNull()) result = Difference("the other picture could not be read");
-      else result |= Compare(form, own, other.convertToFormat(QImage::Format_RGB32));
-    }
+    if (!other.isNull()) result |= Compare(form, own, other.convertToFormat(QImage::Format_RGB32));
     application.exit(result);
   });
   return application.exec();
