@@ -1,15 +1,17 @@
 # SPDX-FileCopyrightText: 2026 The Mirelu developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Cross-builds for 64-bit Windows with Debian's mingw-w64 (posix threads, for
-# std::thread and std::mutex), producing programs that need no DLL beside them.
+# std::thread and std::mutex).
 #
 #   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-#         -DMIRELU_WINDOWS_DEPS=/path/to/prefix
+#         -DMIRELU_WINDOWS_DEPS=/path/to/prefix [-DMIRELU_WINDOWS_QT=/path/to/qt]
 #
 # MIRELU_WINDOWS_DEPS is the prefix where the libraries built for Windows were
 # installed (libpng, libimagequant, GoogleTest; scripts/windows.sh makes it); zlib
-# and the system's own libraries come from /usr/x86_64-w64-mingw32. Test programs
-# run under Wine when Wine is installed.
+# and the system's own libraries come from /usr/x86_64-w64-mingw32.
+# MIRELU_WINDOWS_QT is the prefix of Qt built for Windows (scripts/windows-qt.sh
+# makes it); without it the window is not built. Test programs run under Wine when
+# Wine is installed.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -21,7 +23,7 @@ set(CMAKE_AR ${_triple}-ar CACHE FILEPATH "")
 set(CMAKE_RANLIB ${_triple}-ranlib CACHE FILEPATH "")
 
 # try_compile projects read this file again: hand them the prefix too.
-list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES MIRELU_WINDOWS_DEPS)
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES MIRELU_WINDOWS_DEPS MIRELU_WINDOWS_QT)
 set(CMAKE_FIND_ROOT_PATH /usr/${_triple})
 if(MIRELU_WINDOWS_DEPS)
   list(PREPEND CMAKE_FIND_ROOT_PATH "${MIRELU_WINDOWS_DEPS}")
@@ -29,13 +31,19 @@ if(MIRELU_WINDOWS_DEPS)
   set(ENV{PKG_CONFIG_LIBDIR} "${MIRELU_WINDOWS_DEPS}/lib/pkgconfig:/usr/${_triple}/lib/pkgconfig")
   set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
 endif()
+if(MIRELU_WINDOWS_QT)
+  list(PREPEND CMAKE_FIND_ROOT_PATH "${MIRELU_WINDOWS_QT}")
+  # Qt's tools (moc, rcc, uic) are those of the installed Linux Qt, of the same
+  # version; Debian keeps its CMake files in the multiarch folder.
+  set(QT_HOST_PATH /usr)
+  set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake)
+endif()
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# zlib, libpng and the C++ runtime are linked into the programs (static archives), so
-# that they need no DLL beside them.
-set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+# zlib and libpng are linked into the programs (static archives). Which C++ runtime
+# a program takes is the project's choice (cmake/WindowsResources.cmake).
 set(ZLIB_USE_STATIC_LIBS ON)
 
 # Test programs run under Wine (64-bit only: the programs are 64-bit).

@@ -47,7 +47,7 @@ if command -v clang++ >/dev/null; then
   cmake --build build-fuzz -j"$JOBS" --target fuzz_load_bmp fuzz_full_colour fuzz_synthesis make_seeds
   bash fuzz/run.sh build-fuzz "$FUZZ_SECONDS"
 fi
-MIRELU_LINUX_COMPOSE=$PWD/build/tools/mirelu-compose bash scripts/windows.sh  # Windows: mingw-w64 and Wine
+MIRELU_LINUX_BUILD=$PWD/build bash scripts/windows.sh  # Windows: mingw-w64 and Wine
 # ctest stops the script (pipefail) on any failure, so reaching here means all passed.
 total=$(awk '/tests passed, 0 tests failed out of/ { n += $NF } END { print n + 0 }' "$LOGS/plain" "$LOGS/asan")
 echo "tests: ${total} passed, 0 failed"

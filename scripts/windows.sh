@@ -10,10 +10,19 @@
 #
 #   bash scripts/windows.sh
 #
-# Leaves build-windows/tools/mirelu-compose.exe. MIRELU_LINUX_COMPOSE names a Linux
-# composer already built (scripts/test.sh passes its own); otherwise one is built in
-# build-windows/linux. Nothing outside build-windows/ is kept from one run to the
-# next except the installed packages.
+# When Qt for Windows is in the cache (scripts/windows-qt.sh builds it once per
+# machine), also mirelu.exe and the window's tests: the program's folder as a user
+# unpacks it (scripts/windows-folder.sh), the window's offscreen tests under Wine,
+# and the window itself in a fresh Wine prefix on an X server, compared with the
+# Linux window and driven by keys to save (scripts/windows-window.sh). Without the
+# cache it says so in one line and goes on.
+#
+# Leaves build-windows/tools/mirelu-compose.exe (and build-windows/ui/mirelu.exe,
+# build-windows/dist/mirelu-VERSION-windows-x64/). MIRELU_LINUX_BUILD names a Linux
+# build folder with the window whose mirelu-compose and window_shot are used
+# (scripts/test.sh passes its own); otherwise they are built in build-windows/linux.
+# Nothing outside build-windows/ is kept from one run to the next except the
+# installed packages and the Qt cache.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -42,43 +51,8 @@ if ! apt-get install -y -qq --no-install-recommends "${PACKAGES[@]}" >/dev/null;
 fi
 
 # ------------------------------------------------------------ Debian's sources
-# The machine's own Debian archives, as source archives (deb-src), in an apt state
-# of this build alone: the system's package lists stay as they are. apt checks every
-# file against the archive's signed Release file and its Sources index, and
-# dpkg-source checks the tarballs against the .dsc's checksums.
-fetch_sources() {
-  local apt=$SOURCES/apt codename
-  codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
-  rm -rf "$apt" && mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/sources.list.d"
-  local n=0 f
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [ -e "$f" ] || continue
-    # Only the paragraphs signed with Debian's archive keys.
-    awk -v RS= -v ORS='\n\n' '/debian-archive-keyring/' "$f" | sed 's/^Types:.*/Types: deb-src/' \
-      >"$apt/sources.list.d/debian-$((n++)).sources"
-  done
-  cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null | grep -E '^deb .*/debian(-security)?/? ' |
-    sed 's/^deb /deb-src /' >"$apt/sources.list" || true
-  local options=(-o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=$apt/sources.list.d"
-    -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache" -o APT::Sandbox::User=root)
-  apt-get "${options[@]}" update -qq
-  # The packages of the release itself (its point releases included).
-  (cd "$SOURCES" && apt-get "${options[@]}" source -qq --download-only "libpng1.6/$codename" "libimagequant/$codename")
-  rm -rf "$SOURCES/libpng" "$SOURCES/libimagequant"
-  dpkg-source --no-check -x "$SOURCES"/libpng1.6_*.dsc "$SOURCES/libpng" >/dev/null
-  dpkg-source --no-check -x "$SOURCES"/libimagequant_*.dsc "$SOURCES/libimagequant" >/dev/null
-}
-
-# dpkg-source --no-check skips only the OpenPGP signature of the .dsc (Debian's
-# keyring package is not installed); the checksums are checked here, against the
-# .dsc that apt verified.
-verify_sources() {
-  local dsc
-  for dsc in "$SOURCES"/libpng1.6_*.dsc "$SOURCES"/libimagequant_*.dsc; do
-    awk '/^Checksums-Sha256:/ { on = 1; next } /^[^ ]/ { on = 0 } on && NF == 3 { print $1 "  " $3 }' "$dsc" |
-      (cd "$SOURCES" && sha256sum --quiet -c -)
-  done
-}
+# shellcheck source=scripts/debian-sources.sh
+. "$ROOT/scripts/debian-sources.sh"
 
 cmake_windows() {  # source build [options...]
   local source=$1 build=$2
@@ -91,8 +65,11 @@ cmake_windows() {  # source build [options...]
 DEPS_RECIPE="libpng, libimagequant with a merge sort, GoogleTest"
 if [ "$(cat "$DEPS/.built" 2>/dev/null)" != "$DEPS_RECIPE" ]; then
   step "Debian's sources of libpng and libimagequant"
-  fetch_sources
-  verify_sources
+  # The packages of the release itself (its point releases included).
+  codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+  fetch_debian_sources "$SOURCES" "libpng1.6/$codename" "libimagequant/$codename"
+  unpack_debian_source "$SOURCES" libpng1.6 "$SOURCES/libpng"
+  unpack_debian_source "$SOURCES" libimagequant "$SOURCES/libimagequant"
 
   step "libpng"
   cmake_windows "$SOURCES/libpng" "$SOURCES/libpng-build" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
@@ -171,18 +148,33 @@ C
   echo "$DEPS_RECIPE" >"$DEPS/.built"
 fi
 
+# ------------------------------------------------------------ Qt for Windows
+# Built once per machine (scripts/windows-qt.sh, about 3,000 CPU seconds) into a
+# cache outside the clone; the window is built and tested only when it is there.
+if QT=$(bash "$ROOT/scripts/windows-qt.sh" --prefix); then
+  WINDOW=(-DMIRELU_BUILD_UI=ON -DMIRELU_WINDOWS_QT="$QT")
+else
+  QT=
+  WINDOW=(-DMIRELU_BUILD_UI=OFF)
+fi
+
 # ------------------------------------------------------------ the cross-build
-step "cross-build: core, mirelu-compose.exe, tests"
+step "cross-build: core, mirelu-compose.exe, ${QT:+mirelu.exe, }tests"
 # -O2 as the Linux build (GCC 12 warns wrongly about string copies at -O3). Tests are
 # listed by running them, here, not while building.
-cmake_windows "$ROOT" "$OUT" -DMIRELU_BUILD_UI=OFF -DMIRELU_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+cmake_windows "$ROOT" "$OUT" "${WINDOW[@]}" -DMIRELU_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
   -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST
 cmake --build "$OUT" -j"$JOBS"
 
 # ------------------------------------------------------------ tests under Wine
 step "Wine"
 "$WINE" cmd /c exit 2>/dev/null || true  # makes the prefix once
-mapfile -t programs < <(cd "$OUT" && find tests -name 'test_*.exe' | sort)
+# The Qt Test programs (the window's) are run below.
+qt_test() { $TRIPLE-objdump -p "$OUT/$1" | grep -q 'DLL Name: Qt6Test.dll'; }
+programs=()
+while read -r program; do
+  qt_test "$program" || programs+=("$program")
+done < <(cd "$OUT" && find tests -name 'test_*.exe' | sort)
 [ "${#programs[@]}" -gt 0 ] || { echo "no test programs were built"; exit 1; }
 passed=0
 failed=0
@@ -204,14 +196,60 @@ done
 
 # ------------------------------------------------------------ the same bytes as on Linux
 step "the composer on Windows and on Linux"
-LINUX_COMPOSE=${MIRELU_LINUX_COMPOSE:-}
-if [ -z "$LINUX_COMPOSE" ]; then
-  cmake -S "$ROOT" -B "$OUT/linux" -DCMAKE_BUILD_TYPE=Release -DMIRELU_BUILD_UI=OFF -DMIRELU_BUILD_TESTS=OFF \
-    -DMIRELU_BUILD_BENCH=OFF "${LAUNCHER[@]}" >/dev/null
-  cmake --build "$OUT/linux" -j"$JOBS" --target mirelu-compose >/dev/null
-  LINUX_COMPOSE=$OUT/linux/tools/mirelu-compose
+LINUX=${MIRELU_LINUX_BUILD:-}
+if [ -z "$LINUX" ]; then
+  LINUX=$OUT/linux
+  # The window's picture on Linux is needed only with the window.
+  linux_window=OFF
+  [ -z "$QT" ] || linux_window=ON
+  linux_targets=(mirelu-compose ${QT:+window_shot})
+  cmake -S "$ROOT" -B "$LINUX" -DCMAKE_BUILD_TYPE=Release -DMIRELU_BUILD_UI=$linux_window \
+    -DMIRELU_BUILD_TESTS=$linux_window -DMIRELU_BUILD_BENCH=OFF "${LAUNCHER[@]}" >/dev/null
+  cmake --build "$LINUX" -j"$JOBS" --target "${linux_targets[@]}" >/dev/null
 fi
+LINUX_COMPOSE=$LINUX/tools/mirelu-compose
 bash "$ROOT/scripts/windows-compare.sh" "$LINUX_COMPOSE" "$OUT/tools/mirelu-compose.exe" "$OUT/compare"
+
+# ------------------------------------------------------------ the window
+if [ -z "$QT" ]; then
+  echo "windows: the window is not built or tested: no Qt for Windows in the cache (bash scripts/windows-qt.sh builds it once)"
+else
+  step "the window's folder"
+  VERSION=$(sed -n 's/^project(Mirelu VERSION \([0-9.]*\).*/\1/p' "$ROOT/CMakeLists.txt")
+  FOLDER=$OUT/dist/mirelu-$VERSION-windows-x64
+  bash "$ROOT/scripts/windows-folder.sh" "$OUT" "$QT" "$FOLDER"
+
+  # The window's tests, offscreen: Qt's DLLs and the C++ runtime from the folder,
+  # Qt Test's and the plugins from the cache, Qt's Japanese texts from Debian's
+  # package, the IPA fonts from the system (Qt's offscreen platform on Windows reads
+  # the fonts of one folder).
+  to_windows() { echo "Z:${1//\//\\}"; }
+  export WINEPATH="$(to_windows "$FOLDER");$(to_windows "$QT/bin")"
+  mapfile -t window_tests < <(cd "$OUT" && find tests -name '*.exe' | sort)
+  for program in "${window_tests[@]}"; do
+    qt_test "$program" || continue
+    step "$program"
+    printf '[Paths]\r\nPrefix = %s\r\nTranslations = Z:/usr/share/qt6/translations\r\n' "Z:$QT" \
+      >"$OUT/$(dirname "$program")/qt.conf"
+    log=$OUT/$(basename "$program" .exe).log
+    if (cd "$OUT/$(dirname "$program")" && QT_QPA_PLATFORM=offscreen QT_QPA_FONTDIR=Z:/usr/share/fonts/opentype/ipafont-gothic \
+        "$WINE" "$(basename "$program")" >"$log" 2>&1); then
+      :
+    else
+      grep -E '^(FAIL!|XPASS|QFATAL|QWARN)|Loc:|Totals:' "$log" || tail -n 40 "$log"
+      echo "FAILED: $program"
+      failed=$((failed + 1))
+    fi
+    n=$(awk '/^Totals: [0-9]+ passed/ { n += $2 } END { print n + 0 }' "$log")
+    passed=$((passed + n))
+  done
+  [ "$failed" -eq 0 ] || { echo "windows: $failed window test programs failed"; exit 1; }
+  unset WINEPATH
+
+  step "the window under Wine, from its folder"
+  bash "$ROOT/scripts/windows-window.sh" "$FOLDER" "$OUT/tests/ui_windows/window_driver.exe" \
+    "$LINUX/tests/ui_main/window_shot" "$LINUX_COMPOSE" "$OUT/window"
+fi
 
 step "done"
 echo "windows tests: ${passed} passed, 0 failed"

@@ -4,9 +4,10 @@
 
 #include <QAbstractItemView>
 #include <QCompleter>
-#include <QFile>
 #include <QLineEdit>
 #include <QShowEvent>
+
+#include "toolkit/FileName.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ std::string TFileDialog::Execute() {
   if (exec() != QDialog::Accepted) return std::string();
   const QStringList chosen = selectedFiles();
   if (chosen.isEmpty()) return std::string();
-  return QFile::encodeName(chosen.first()).toStdString();
+  return CoreFileName(chosen.first());
 }
 
 void TFileDialog::showEvent(QShowEvent* event) {

@@ -2,15 +2,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/Fonts.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QStringList>
 
 namespace {
 
-// The families whose cells match the forms' fonts, best first.
+// The families whose cells match the forms' fonts, best first: on Windows its own
+// Gothic fonts, the forms' fonts themselves.
+#ifdef Q_OS_WIN
+const char* const kProportionalIpa[] = {"MS PGothic", "IPAPGothic", "IPAGothic"};
+const char* const kFixedIpa[] = {"MS Gothic", "IPAGothic"};
+#else
 const char* const kProportionalIpa[] = {"IPAPGothic", "IPAGothic"};
 const char* const kFixedIpa[] = {"IPAGothic"};
+#endif
 
 TGothicFallbacks gChosen;
 
@@ -78,7 +86,26 @@ QList<TFontFamily> InstalledFamilies() {
   return installed;
 }
 
+#ifdef Q_OS_WIN
+namespace {
+
+// Japanese fonts are an optional feature of Windows: without one, the IPA Gothic
+// fonts shipped in the folder beside the program are the program's own.
+void AddShippedFontsIfNoJapanese() {
+  for (const QString& family : QFontDatabase::families())
+    if (QFontDatabase::writingSystems(family).contains(QFontDatabase::Japanese)) return;
+  const QDir folder(QCoreApplication::applicationDirPath() + QStringLiteral("/") + QString::fromLatin1(kShippedFontsFolder));
+  for (const QString& file : folder.entryList({QStringLiteral("*.ttf")}, QDir::Files, QDir::Name))
+    QFontDatabase::addApplicationFont(folder.filePath(file));
+}
+
+}  // namespace
+#endif
+
 void InstallFontSubstitutions() {
+#ifdef Q_OS_WIN
+  AddShippedFontsIfNoJapanese();
+#endif
   // The IPA fonts are looked up by name first; only when they are missing or lack
   // something is every family examined. They are looked up among the families'
   // names: QFontDatabase::hasFamily would first have fontconfig resolve each name as

@@ -14,6 +14,10 @@
 QString ProportionalGothicName();  // "ＭＳ Ｐゴシック"
 QString FixedGothicName();         // "ＭＳ ゴシック"
 
+// On Windows, the folder beside the program whose fonts (the IPA Gothic fonts) the
+// program loads when the system has no Japanese font.
+constexpr const char* kShippedFontsFolder = "fonts";
+
 // One installed font family, as the font database describes it.
 struct TFontFamily {
   QString Name;
@@ -39,7 +43,8 @@ TGothicFallbacks ChooseGothicFallbacks(const QList<TFontFamily>& Installed);
 // Every family of the font database, with what it covers.
 QList<TFontFamily> InstalledFamilies();
 
-// Chooses the families once from the font database, registers them as the
+// Chooses the families once from the font database (on Windows first adding the
+// shipped fonts when the system has no Japanese font), registers them as the
 // substitutions and makes the proportional font with fallbacks the application's
 // font (file dialogs, message boxes); call once after the application object exists,
 // before the fonts below are made.

@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QEvent>
-#include <QFile>
 #include <QMimeData>
 #include <QObject>
 #include <QPointer>
@@ -15,6 +14,8 @@
 #include <deque>
 #include <map>
 #include <unordered_map>
+
+#include "toolkit/FileName.h"
 
 // One window of the services: a widget window (its procedure, whether it accepts
 // dropped files) or a hidden message window (its handler). The record is a child
@@ -74,7 +75,7 @@ std::vector<std::string> LocalFiles(const QMimeData* mime) {
   std::vector<std::string> names;
   if (!mime || !mime->hasUrls()) return names;
   for (const QUrl& url : mime->urls()) {
-    if (url.isLocalFile()) names.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+    if (url.isLocalFile()) names.push_back(CoreFileName(url.toLocalFile()));
   }
   return names;
 }

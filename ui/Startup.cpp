@@ -3,13 +3,13 @@
 #include "ui/Startup.h"
 
 #include <QCommandLineParser>
-#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 #include <string>
 #include <vector>
 
 #include "toolkit/Application.h"
+#include "toolkit/FileName.h"
 #include "toolkit/Fonts.h"
 #include "ui/ItemDialogs.h"
 #include "ui/uMain.h"
@@ -20,7 +20,7 @@ namespace {
 std::vector<std::string> FileArguments(const QCommandLineParser& Parser) {
   std::vector<std::string> files;
   for (const QString& argument : Parser.positionalArguments())
-    files.push_back(QFile::encodeName(QFileInfo(argument).absoluteFilePath()).toStdString());
+    files.push_back(CoreFileName(QFileInfo(argument).absoluteFilePath()));
   return files;
 }
 

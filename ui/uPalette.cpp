@@ -17,6 +17,7 @@
 
 #include "itemlist/OutputCheck.h"
 #include "platform/fileext.h"
+#include "toolkit/FileName.h"
 #include "toolkit/Fonts.h"
 #include "toolkit/Glyphs.h"
 
@@ -76,8 +77,6 @@ QIcon HueSwatch(const QColor& Hue, bool Free) {
   }
   return QIcon(swatch);
 }
-
-std::string FilePath(const QString& Chosen) { return QFile::encodeName(Chosen).toStdString(); }
 
 // "ビット 4: 左下": the frame's bit and where its pixel lies in every 2 x 2 cell on screen.
 QString FrameName(int32_t Bit) {
@@ -620,7 +619,7 @@ bool ConfirmReplacingPictures(QWidget* Parent, TItemListObject& List, const std:
   for (const TExportFile& file : Files) {
     const TOutputClash clash = check.Add(file.Path);
     if (clash.Kind == TOutputClash::TKind::Picture)
-      pictures << U("%1 (%2 行目の画像)").arg(QFile::decodeName(QByteArray::fromStdString(file.Path))).arg(clash.Row + 1);
+      pictures << U("%1 (%2 行目の画像)").arg(QtFileName(file.Path)).arg(clash.Row + 1);
   }
   return pictures.isEmpty() ||
          QMessageBox::question(Parent, Parent->windowTitle(),
@@ -641,20 +640,20 @@ void TfrmPalette::Export(const std::vector<TExportFile>& Files) {
 void TfrmPalette::btnExportPngClick() {
   const QString chosen = ChooseFile(U(kPngTitle), U(kPngFilter), QStringLiteral("png"), true);
   if (chosen.isEmpty()) return;
-  Export({CompositePngExport(*FView.Composite, FilePath(chosen))});
+  Export({CompositePngExport(*FView.Composite, CoreFileName(chosen))});
 }
 
 // The name chosen, without ".png", is the start of the four files' names.
 void TfrmPalette::btnExportFramesClick() {
   const QString chosen = ChooseFile(U(kFramesTitle), U(kPngFilter), QStringLiteral("png"), false);
   if (chosen.isEmpty()) return;
-  std::string prefix = FilePath(chosen);
+  std::string prefix = CoreFileName(chosen);
   if (SameTextAscii(ExtractFileExt(prefix), ".png")) prefix.resize(prefix.size() - 4);
   const std::vector<TExportFile> files = FramePngExports(*FView.Composite, prefix);
   QStringList existing;
   for (const TExportFile& file : files)
-    if (QFile::exists(QFile::decodeName(QByteArray::fromStdString(file.Path))))
-      existing << QFile::decodeName(QByteArray::fromStdString(file.Path));
+    if (QFile::exists(QtFileName(file.Path)))
+      existing << QtFileName(file.Path);
   if (!existing.isEmpty() && QMessageBox::question(this, windowTitle(),
                                                    U("次のファイルはもうあります。置き換えますか？\n") +
                                                        existing.join('\n')) != QMessageBox::Yes)
@@ -665,11 +664,11 @@ void TfrmPalette::btnExportFramesClick() {
 void TfrmPalette::btnExportGplClick() {
   const QString chosen = ChooseFile(U(kGplTitle), U(kGplFilter), QStringLiteral("gpl"), true);
   if (chosen.isEmpty()) return;
-  Export({GimpPaletteExport(FView, FAnimCount.Cycled(), FilePath(chosen))});
+  Export({GimpPaletteExport(FView, FAnimCount.Cycled(), CoreFileName(chosen))});
 }
 
 void TfrmPalette::btnExportMapClick() {
   const QString chosen = ChooseFile(U(kMapTitle), U(kPngFilter), QStringLiteral("png"), true);
   if (chosen.isEmpty()) return;
-  Export({PaletteMapExport(*FView.Composite, FilePath(chosen))});
+  Export({PaletteMapExport(*FView.Composite, CoreFileName(chosen))});
 }

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <stdexcept>
 
 #include "toolkit/Application.h"
@@ -51,6 +52,21 @@ class ApplicationTest : public QObject {
     QTest::mouseClick(&button, Qt::LeftButton);
     QCOMPARE(clicks, 2);
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
+  }
+
+  // A slot that the event loop calls, as start-up offers the command line's files
+  // from a timer: its exception leaves through Qt's event dispatch alone (on Windows
+  // through Qt6Core.dll, where the click's leaves through Qt6Widgets.dll too).
+  void exceptionInTimerSlotShowsBox() {
+    QObject context;
+    uidriver::TBoxSeen seen;
+    uidriver::WhenModal([&seen](QWidget* modal) { uidriver::ReadAndCloseBox(modal, seen); });
+    bool after = false;
+    QTimer::singleShot(0, &context, [] { throw std::runtime_error("リストファイルを開けませんでした"); });
+    QTimer::singleShot(0, &context, [&after] { after = true; });
+    QTRY_VERIFY(seen.Shown);
+    QCOMPARE(seen.Text, QString::fromUtf8("リストファイルを開けませんでした"));
+    QTRY_VERIFY(after);
   }
 };
 

@@ -116,6 +116,9 @@ class FontsTest : public QObject {
   void withoutTheIpaFonts() {
     QFETCH(QStringList, folders);
     QFETCH(QString, merge);
+#ifdef Q_OS_WIN
+    QSKIP("the probe limits the fonts through fontconfig, which Windows has not");
+#endif
     for (const QString& folder : folders)
       if (!QDir(folder).exists()) QSKIP("this system keeps its fonts elsewhere");
     QTemporaryDir dir;
