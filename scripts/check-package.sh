@@ -128,12 +128,13 @@ done
 echo "${#built[@]} packages, bit for bit the same"
 
 echo "== lintian"
-# Every tag is listed; a warning or an error fails.
+# Every tag is listed; a warning or an error fails. (Overridden tags are not
+# listed: with --show-overrides lintian fails on them too.)
 if ! lintian -EviIL +pedantic --fail-on error,warning "${dsc[0]}" "${changes[0]}" >"$work/lintian.log" 2>&1; then
   grep -E '^[EWX]: ' "$work/lintian.log" >&2 || cat "$work/lintian.log" >&2
   fail "lintian reports warnings or errors"
 fi
-grep -E '^[A-Z]: ' "$work/lintian.log" | sort -u || echo "no tags"
+grep -E '^[EWIPXO]: ' "$work/lintian.log" | sort -u || echo "no tags"
 
 echo "== hardening"
 unpacked=$work/unpacked
