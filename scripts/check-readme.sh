@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The Mirelu developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Checks that README.md's first two code blocks are the two set-up commands a user
-# meets first: building the Debian packages from the repository's folder
-# (build dependencies, then dpkg-buildpackage) and installing every binary package
-# that debian/control lists, as dpkg-buildpackage leaves them in the parent folder.
-# Prints what differs and exits 1.
+# Checks README.md's commands: its first two code blocks are the two a newcomer on a
+# fresh Debian machine needs (install what scripts/packages.txt lists, build and
+# start the window; then the test command, which .ci/run must run as its last line),
+# and its install section builds the Debian packages (build dependencies, then
+# dpkg-buildpackage) and installs every binary package that debian/control lists,
+# as dpkg-buildpackage leaves them in the parent folder. Prints what differs and
+# exits 1.
 #   scripts/check-readme.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,6 +26,8 @@ blocks=$(awk '
 first=$(sed -n 1p <<<"$blocks")
 second=$(sed -n 2p <<<"$blocks")
 
+setup='apt-get update && apt-get install -y $(cat scripts/packages.txt) && cmake -S . -B build && cmake --build build -j"$(nproc)" && ./build/ui/mirelu'
+tests=$(tail -n 1 .ci/run)
 build='apt-get update && apt-get build-dep -y ./ && dpkg-buildpackage -us -uc -b'
 install="apt-get install -y"
 while read -r package; do
@@ -31,12 +35,18 @@ while read -r package; do
 done < <(sed -n 's/^Package: *//p' debian/control)
 
 bad=0
-if [ "$first" != "$build" ]; then
-  printf 'README.md: the first code block is\n  %s\nnot\n  %s\n' "$first" "$build" >&2
+if [ "$first" != "$setup" ]; then
+  printf 'README.md: the first code block is\n  %s\nnot\n  %s\n' "$first" "$setup" >&2
   bad=1
 fi
-if [ "$second" != "$install" ]; then
-  printf 'README.md: the second code block is\n  %s\nnot\n  %s\n' "$second" "$install" >&2
+if [ "$second" != "$tests" ]; then
+  printf 'README.md: the second code block is\n  %s\nnot what .ci/run runs last:\n  %s\n' "$second" "$tests" >&2
   bad=1
 fi
+for command in "$build" "$install"; do
+  if ! grep -qxF -- "$command" <<<"$blocks"; then
+    printf 'README.md: no code block is\n  %s\n' "$command" >&2
+    bad=1
+  fi
+done
 exit $bad
