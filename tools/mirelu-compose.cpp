@@ -85,8 +85,10 @@ LIST が "-" なら標準入力から読みます。LIST が FIFO (名前付き�
   "..", シンボリックリンク、ハードリンクでも)、また2つの出力が同じファイルなら、
   何も書きません。
   書くファイルはすべて書き終えてから入れ替えます。状態テキストは入れ替える前に
-  標準出力に出し、標準出力に書けなければどのファイルも入れ替えません。どれかが
-  書けなければ、どのファイルも元のままです。
+  標準出力に出します (書けなくても保存は続けます)。--rows の行テキストを標準出力に
+  書けなければ、どのファイルも入れ替えません。どれかが書けなければ、どのファイルも
+  元のままです。システムが元のファイルを戻させないときは、新しくなった出力と、
+  元のファイルを残した名前 (NAME.old-XXXXXX) を標準エラーに出します。
 
 リストファイル (UTF-8、1行に1行分、一番上の行が最初):
   anim-colors N
@@ -134,7 +136,7 @@ LIST が "-" なら標準入力から読みます。LIST が FIFO (名前付き�
   1  失敗: リストが読めない (フォルダ、16 MiB を超える、UTF-8 でない)、行の書き方が
      違う、画像が検査に通らない、数が整数でない、画像行がない (-o と書き出し)、
      出力がリストの画像かリストファイルかほかの出力と同じ、ファイルを作成できない、
-     標準出力に書けない、--strict で警告がある。
+     --rows の行テキストを標準出力に書けない、--strict で警告がある。
      メッセージは標準エラーに出し (リストの誤りはファイル名と行番号付き)、何も
      書きません。
   2  コマンドラインの誤り (不明なオプション、値のないオプション、ファイル名のない
@@ -345,10 +347,30 @@ void ReportSaveFailure(const std::string& Name, const TSaveResult& Result) {
   if (!reason.empty()) Err({"理由: ", reason, "\n"});
 }
 
-bool StandardOutputFailed() {
-  if (FlushedOut()) return false;
+// Standard output that the user asked for (Asked: the rows) and that could not be
+// written, or that the program was started without: true after saying so. The
+// status lines alone are not worth failing a save for.
+bool StandardOutputFailed(bool Asked, bool Closed) {
+  if (!Asked) return false;
+  if (FlushedOut() && !Closed) return false;
   Err({kProgram, ": 標準出力に書き込めません\n"});
   return true;
+}
+
+// A commit that failed: which outputs now hold new files, where the old bytes of
+// those that replaced a file are kept, and that every other output is as it was.
+void ReportCommitFailure(const TSafeSaveSet& Saves) {
+  ReportSaveFailure(Saves.Failed()->Target(), Saves.Failed()->Result());
+  bool anyNew = false;
+  for (const auto& save : Saves.Saves()) {
+    if (!save->TargetIsNew()) continue;
+    anyNew = true;
+    Err({kProgram, ": ", save->Target(), " は新しいファイルになりました。"});
+    if (!save->KeptOld().empty())
+      Err({"元のファイルを戻せなかったので、", save->KeptOld(), " に残してあります。"});
+    Err({"\n"});
+  }
+  Err({kProgram, anyNew ? ": ほかの出力ファイルは元のままです。\n" : ": どの出力ファイルも元のままです。\n"});
 }
 
 // The option that names an output.
@@ -425,6 +447,7 @@ void ReportOutputsFailure(const TOutputsResult& Result, const TTypedAnimCount& A
 }  // namespace
 
 int main(int argc, char** argv) {
+  const TClosedStreams closed = OpenStandardStreams();
   KeepFreedMemory();
   UseBinaryStandardStreams();
   IgnoreFileSizeSignal();
@@ -493,13 +516,10 @@ int main(int argc, char** argv) {
   }
   const TSaveResult saved{TSaveStatus::Saved, 0};
   for (const auto& save : saves.Saves()) Out({SaveResultText(saved, save->Target()), "\n"});
-  if (StandardOutputFailed()) return kExitFailed;
+  if (StandardOutputFailed(options.Rows, closed.Output)) return kExitFailed;
   if (!saves.Commit()) {
-    // The lines above named every file before the commit: say that none of them is new.
-    ReportSaveFailure(saves.Failed()->Target(), saves.Failed()->Result());
-    const auto& all = saves.Saves();
-    if (std::none_of(all.begin(), all.end(), [](const auto& save) { return save->Result().Saved(); }))
-      Err({kProgram, ": どの出力ファイルも元のままです。\n"});
+    // The lines above named every file before the commit: say which are not new.
+    ReportCommitFailure(saves);
     return kExitFailed;
   }
   // In place, but the folder could not be flushed: said once the commit knows it.

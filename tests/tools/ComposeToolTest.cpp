@@ -667,22 +667,36 @@ TEST_F(ComposeToolTest, DoubleDashEndsTheOptions) {
   EXPECT_EQ(r.Out.substr(0, 5), "a.bmp");
 }
 
-// A standard output that cannot be written is a failure, like any other write, and
-// comes before any file is put in place: none is created or replaced.
-TEST_F(ComposeToolTest, FailedStandardOutputIsAnError) {
+// A standard output that the user asked for (the rows, the help) and that cannot be
+// written is a failure, like any other write, and comes before any file is put in
+// place: none is created or replaced. The status lines of a save are not worth
+// failing it for: the files are saved.
+TEST_F(ComposeToolTest, FailedStandardOutputIsAnErrorWhenAskedFor) {
   if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
   WriteColors("a.bmp", 5);
   WriteText("list.txt", "picture a.bmp\n");
-  WriteText("old.png", "the old export");
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--rows", "list.txt"},
-        std::vector<std::string>{"-o", "out.bmp", "--png", "old.png", "--preview", "list.txt"},
-        std::vector<std::string>{"--help"}}) {
-    RunResult r = Run(args, "", "/dev/full");
-    EXPECT_EQ(r.Exit, 1) << args[0];
-    EXPECT_EQ(r.Err, args[0] == "--help" ? "" : "mirelu-compose: 標準出力に書き込めません\n") << args[0];
-    EXPECT_EQ(Dir.List(), (std::vector<std::string>{".run", "a.bmp", "list.txt", "old.png"})) << args[0];
-    EXPECT_EQ(ReadText("old.png"), "the old export");
+  struct Case {
+    std::vector<std::string> Args;
+    int Exit;
+    std::string Err;
+  };
+  const std::string failed = "mirelu-compose: 標準出力に書き込めません\n";
+  for (const Case& c : {Case{{"--rows", "list.txt"}, 1, failed},
+                        Case{{"--rows", "-o", "out.bmp", "--png", "old.png", "list.txt"}, 1, failed},
+                        Case{{"--help"}, 1, ""},
+                        Case{{"-o", "out.bmp", "--png", "old.png", "--preview", "list.txt"}, 0, ""}}) {
+    WriteText("old.png", "the old export");
+    RunResult r = Run(c.Args, "", "/dev/full");
+    EXPECT_EQ(r.Exit, c.Exit) << c.Args[0];
+    EXPECT_EQ(r.Err, c.Err) << c.Args[0];
+    if (c.Exit != 0) {
+      EXPECT_EQ(Dir.List(), (std::vector<std::string>{".run", "a.bmp", "list.txt", "old.png"})) << c.Args[0];
+      EXPECT_EQ(ReadText("old.png"), "the old export");
+    } else {
+      EXPECT_EQ(Dir.List(), (std::vector<std::string>{".run", "a.bmp", "list.txt", "old.png", "out.bmp", "preview.bmp"}));
+      EXPECT_EQ(ReadText("old.png").substr(1, 3), "PNG");
+      EXPECT_EQ(testbmp::ReadFile("out.bmp").size(), 129078u);
+    }
   }
 }
 
