@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "picture/LeBytes.h"
+#include "picture/PngScan.h"
 
 namespace {
 
@@ -45,6 +46,9 @@ struct TChannel {
 };
 
 TLoadResult DecodePng(std::span<const uint8_t> Bytes, TRgbaPicture& Picture) {
+  // libpng's simple reader skips the text and other chunks it does not need; the
+  // image data it would inflate to the end is looked at first.
+  if (const TLoadResult scanned = ScannedResult(Bytes); scanned != TLoadResult::Loaded) return scanned;
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&image, Bytes.data(), Bytes.size())) return TLoadResult::Not256Colors;

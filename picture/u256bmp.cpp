@@ -128,6 +128,12 @@ std::string LoadResultText(TLoadResult Result) {
       return "Error!!BMP でも PNG でもありません";
     case TLoadResult::TooManyColors:
       return "Error!!256色を超える画像です。リストの行に colors=256 を付けると減色して読み込みます";
+    case TLoadResult::Damaged:
+      return "Error!!PNG ファイルが壊れています (ヘッダーかパレットのチェックサムが合いません)";
+    case TLoadResult::TooMuchData:
+      return "Error!!PNG の画像データが画像の大きさを超えて続いています";
+    case TLoadResult::OutOfMemory:
+      return "Error!!メモリが足りません";
   }
   return std::string();
 }

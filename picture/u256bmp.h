@@ -127,6 +127,9 @@ enum class TLoadResult : uint8_t {
   BadCompression,  // not a compression that fits the bit count
   NotAPicture,     // neither a BMP nor a PNG file
   TooManyColors,   // a full-colour file: more than 256 colours
+  Damaged,         // a PNG whose header or palette fails its checksum
+  TooMuchData,     // a PNG whose image data goes on past the picture
+  OutOfMemory,     // the memory ran out while the picture was read or reduced
 };
 
 // What a loaded file held.
