@@ -521,10 +521,11 @@ TLoadResult LoadReduced(T256BmpObject& Picture, std::span<const uint8_t> Bytes, 
     }
   }
   int32_t transparent = kNoTransparent;
+  // libimagequant fails only when its memory runs out.
   if (!ReduceColours(source, Settings, Picture, transparent)) {
     Picture.Loaded = false;
-    Picture.Message = LoadResultText(TLoadResult::CannotRead);
-    return TLoadResult::CannotRead;
+    Picture.Message = LoadResultText(TLoadResult::OutOfMemory);
+    return TLoadResult::OutOfMemory;
   }
   // The record's headers become those of the picture it now is, as a save writes them.
   Picture.PrepareFileHead();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "picture/BmpReader.h"
@@ -80,6 +81,24 @@ TIndexedRead ReadPicture(std::span<const uint8_t> Bytes, TPictureFormat Format, 
       break;
   }
   return Refused(TLoadResult::NotAPicture);
+}
+
+// A refused load: nothing loaded, and the refusal's text.
+TLoadResult Refuse(T256BmpObject& Picture, TLoadResult Result) {
+  Picture.Loaded = false;
+  Picture.Message = LoadResultText(Result);
+  return Result;
+}
+
+// Runs a load of Picture; memory that runs out on the way refuses this picture
+// alone, with its own text.
+template <class F>
+TLoadResult WithinMemory(T256BmpObject& Picture, F&& Load) {
+  try {
+    return Load();
+  } catch (const std::bad_alloc&) {
+    return Refuse(Picture, TLoadResult::OutOfMemory);
+  }
 }
 
 }  // namespace
@@ -191,8 +210,11 @@ TLoadResult T256BmpObject::Load(const std::string& FileName) {
   } else {
     // A folder, a device or a FIFO is refused without being read, and so is a file
     // whose read fails: only the end of the file may cut it short.
-    if (ReadFileBytes(FileName, kMaxPictureFileBytes, bytes).Status == TReadStatus::Read)
-      return LoadFromBytes(bytes, FileName);
+    return WithinMemory(*this, [&] {
+      return ReadFileBytes(FileName, kMaxPictureFileBytes, bytes).Status == TReadStatus::Read
+                 ? LoadFromBytes(bytes, FileName)
+                 : Refuse(*this, TLoadResult::CannotRead);
+    });
   }
   Message = LoadResultText(result);
   return result;
@@ -209,8 +231,12 @@ TLoadResult T256BmpObject::Load(const std::string& FileName, const TPictureSetti
   TFileBytes bytes;
   if (!IsPictureName(FileName))
     result = TLoadResult::BadExtension;
-  else if (ReadFileBytes(FileName, kMaxPictureFileBytes, bytes).Status == TReadStatus::Read)
-    return LoadReduced(*this, bytes, FileName, Settings);
+  else
+    return WithinMemory(*this, [&] {
+      return ReadFileBytes(FileName, kMaxPictureFileBytes, bytes).Status == TReadStatus::Read
+                 ? LoadReduced(*this, bytes, FileName, Settings)
+                 : Refuse(*this, TLoadResult::CannotRead);
+    });
   Message = LoadResultText(result);
   return result;
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -444,16 +445,14 @@ void ReportOutputsFailure(const TOutputsResult& Result, const TTypedAnimCount& A
   }
 }
 
-}  // namespace
+// What the composer is doing, for a message when its memory runs out.
+const char* gDoing = "起動";
 
-int main(int argc, char** argv) {
-  const TClosedStreams closed = OpenStandardStreams();
-  KeepFreedMemory();
-  UseBinaryStandardStreams();
-  IgnoreFileSizeSignal();
+int Compose(int argc, char** argv, TClosedStreams closed) {
   TOptions options;
   int exitCode = kExitOk;
   if (!ParseOptions(argc, argv, options, exitCode)) return exitCode;
+  gDoing = "リストの読み込み";
 
   std::string text;
   if (!ReadList(options.List, text)) return kExitFailed;
@@ -474,6 +473,7 @@ int main(int argc, char** argv) {
   TMemoryEdit numAnimColors(typedAnimColors);
   TMemoryImage image;
   TItemListObject list(listBox, numColors, numAnimColors, image);
+  gDoing = "画像の読み込み";
   std::vector<TPictureFailure> failures = BuildList(list, file.Rows, folder);
   for (const auto& failure : failures) Err({LineText(options.List, failure.Line, failure.Text), "\n"});
   if (!failures.empty()) return kExitFailed;
@@ -489,6 +489,7 @@ int main(int argc, char** argv) {
   if (OutputsClash(list, names.Files(), options.List, lines)) return kExitFailed;
 
   // One composition gives the result, the preview, the exports and the warnings.
+  gDoing = "合成";
   TListOutputs outputs(list, names, typedAnimColors);
   if (const TOutputsResult check = outputs.Check(); !check.Written()) {
     ReportOutputsFailure(check, outputs.AnimCount());
@@ -509,6 +510,7 @@ int main(int argc, char** argv) {
   // Every file is written beside its target before any is put in place, and standard
   // output is written before that, so that a failure of either leaves every file as
   // it was.
+  gDoing = "出力ファイルの書き込み";
   TSafeSaveSet saves;
   if (const TOutputsResult written = outputs.Write(saves); !written.Written()) {
     ReportOutputsFailure(written, outputs.AnimCount());
@@ -526,4 +528,20 @@ int main(int argc, char** argv) {
   for (const auto& save : saves.Saves())
     if (save->Result().Status != TSaveStatus::Saved) Err({SaveResultText(save->Result(), save->Target()), "\n"});
   return kExitOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const TClosedStreams closed = OpenStandardStreams();
+  KeepFreedMemory();
+  UseBinaryStandardStreams();
+  IgnoreFileSizeSignal();
+  try {
+    return Compose(argc, argv, closed);
+  } catch (const std::bad_alloc&) {
+    // Every file written so far went with the saves that were unwound.
+    Err({kProgram, ": メモリが足りません (", gDoing, ")。何も書いていません\n"});
+    return kExitFailed;
+  }
 }

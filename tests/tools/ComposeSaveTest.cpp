@@ -39,6 +39,7 @@ namespace {
 struct Start {
   std::string Folder = ".";
   rlim_t FileLimit = RLIM_INFINITY;
+  rlim_t AddressLimit = RLIM_INFINITY;  // its memory (ulimit -v)
   bool Unprivileged = false;
   std::vector<int> Closed;  // standard streams it is started without
   int Out = -1;             // where its standard output goes, else a file of Capture
@@ -101,6 +102,8 @@ class ComposeSaveTest : public TempFolderTest {
       _exit(120);
     const rlimit limit{How.FileLimit, How.FileLimit};
     if (How.FileLimit != RLIM_INFINITY && setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(121);
+    const rlimit memory{How.AddressLimit, How.AddressLimit};
+    if (How.AddressLimit != RLIM_INFINITY && setrlimit(RLIMIT_AS, &memory) != 0) _exit(121);
     if (How.Gate >= 0) {
       char byte;
       if (read(How.Gate, &byte, 1) != 1) _exit(120);
@@ -415,6 +418,33 @@ TEST_F(ComposeSaveTest, SweepInAnotherPidNamespaceLeavesLiveTemporaries) {
   EXPECT_EQ(r.Exit, 0) << r.Err;
   EXPECT_EQ(testbmp::ReadFile("out.bmp").size(), 129078u);
   EXPECT_EQ(testbmp::ReadFile("other.bmp").size(), 129078u);
+  EXPECT_EQ(Temporaries("."), std::vector<std::string>{});
+}
+
+// Out of memory, the composer says so and what it was doing, writes nothing and
+// fails; it does not abort. Here 10,000 rows of one picture, each with a setting of
+// its own, under a limit of 64 MiB of address space.
+TEST_F(ComposeSaveTest, OutOfMemoryIsAMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer cannot run under a limit of the address space";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "AddressSanitizer cannot run under a limit of the address space";
+#endif
+#endif
+  WriteColors("a.bmp", 5);
+  std::string list;
+  for (int n = 0; n < 10000; ++n) list += "picture a.bmp transparent=" + std::to_string(n) + "\n";
+  WriteText("list.txt", list);
+  WriteText("out.bmp", "the old result");
+  Start limited;
+  limited.AddressLimit = 64 << 20;
+  const RunResult r = Run({"-o", "out.bmp", "--png", "out.png", "list.txt"}, limited);
+  EXPECT_EQ(r.Exit, 1);
+  EXPECT_EQ(r.Err, "mirelu-compose: メモリが足りません (画像の読み込み)。何も書いていません\n");
+  EXPECT_EQ(r.Out, "");
+  EXPECT_EQ(ReadText("out.bmp"), "the old result");
+  EXPECT_FALSE(std::filesystem::exists("out.png"));
   EXPECT_EQ(Temporaries("."), std::vector<std::string>{});
 }
 
