@@ -132,7 +132,7 @@ bool HasPngSignature(std::span<const uint8_t> Bytes) {
 }
 
 TIndexedRead ReadPng(std::span<const uint8_t> Bytes, T256BmpObject& Into) {
-  if (const TLoadResult scanned = ScannedResult(Bytes); scanned != TLoadResult::Loaded) return Refused(scanned);
+  if (const TLoadResult scanned = ScannedResult(ScanPng(Bytes)); scanned != TLoadResult::Loaded) return Refused(scanned);
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, StopReading, IgnoreWarning);
   if (png == nullptr) return Refused(TLoadResult::CannotRead);
   png_infop info = png_create_info_struct(png);

@@ -75,6 +75,9 @@ class TImageData {
   TImageData(const TImageData&) = delete;
   TImageData& operator=(const TImageData&) = delete;
 
+  // Whether the data held every byte of the picture, or ended as a stream.
+  bool Whole() const { return FEnded || FOut >= FLimit; }
+
   // Takes one IDAT chunk's data; false once the data is known to be too much.
   bool Add(std::span<const uint8_t> Data) {
     if (!FReady || FEnded) return true;
@@ -131,12 +134,13 @@ TPngScan ScanPng(std::span<const uint8_t> Bytes) {
     }
     at += kChunkOverhead + length;
   }
-  return TPngScan::Fine;
+  return data != nullptr && !data->Whole() ? TPngScan::Short : TPngScan::Fine;
 }
 
-TLoadResult ScannedResult(std::span<const uint8_t> Bytes) {
-  switch (ScanPng(Bytes)) {
+TLoadResult ScannedResult(TPngScan Scan) {
+  switch (Scan) {
     case TPngScan::Fine:
+    case TPngScan::Short:
       break;
     case TPngScan::Damaged:
       return TLoadResult::Damaged;

@@ -15,6 +15,7 @@ enum class TPngScan : uint8_t {
   Fine,       // nothing found: libpng reads it (it may still refuse it)
   Damaged,    // the IHDR or PLTE chunk's checksum does not match its bytes
   TooMuchData,  // the image data holds more than a picture of its header's size
+  Short,        // the image data ends before the picture does (the file is cut short)
 };
 
 // Scans Bytes, a file that starts with the PNG signature. Only a picture of the size
@@ -22,5 +23,6 @@ enum class TPngScan : uint8_t {
 // picture's own bytes and one step past them.
 TPngScan ScanPng(std::span<const uint8_t> Bytes);
 
-// The same as a reader's outcome: Loaded when nothing was found.
-TLoadResult ScannedResult(std::span<const uint8_t> Bytes);
+// The same as a reader's outcome: Loaded when nothing was found that refuses the
+// file (a short one loads as far as it goes).
+TLoadResult ScannedResult(TPngScan Scan);

@@ -153,6 +153,10 @@ std::string LoadResultText(TLoadResult Result) {
       return "Error!!PNG の画像データが画像の大きさを超えて続いています";
     case TLoadResult::OutOfMemory:
       return "Error!!メモリが足りません";
+    case TLoadResult::FullColourEndedEarly:
+      return "Error!!フルカラーの PNG が途中で終わっているので減色できません";
+    case TLoadResult::FullColourUnreadable:
+      return "Error!!このフルカラーの画像は読めません (対応していない形式か、壊れています)";
   }
   return std::string();
 }

@@ -130,6 +130,8 @@ enum class TLoadResult : uint8_t {
   Damaged,         // a PNG whose header or palette fails its checksum
   TooMuchData,     // a PNG whose image data goes on past the picture
   OutOfMemory,     // the memory ran out while the picture was read or reduced
+  FullColourEndedEarly,  // a full-colour PNG whose image data ends before the picture
+  FullColourUnreadable,  // a full-colour file of a kind or state that cannot be decoded
 };
 
 // What a loaded file held.
