@@ -160,6 +160,8 @@ TEST(ListFile, WhatIsWrittenReadsBack) {
                   Picture("/abs/x.bmp", 300, 0, false),
                   Picture("tab\there.bmp", -1, 15, true),
                   Picture("a\"b.bmp", 255, 6, false),
+                  // no space, but a quote first: read bare, it would be taken for a quoted name
+                  Picture("\"lead.bmp", 2, 15, false),
                   Free(),
                   Picture("\xE7\x94\xBB\xE5\x83\x8F y.bmp", kNoTransparent, 1, true),
                   Picture("full.png", kNoTransparent, 15, false, 1, false),

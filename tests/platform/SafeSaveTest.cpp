@@ -563,8 +563,12 @@ TEST(SaveStaleTemporariesTest, RemovesOnlyThoseThatNobodyHolds) {
 // change places: a set of three existing files gets two of them in place before the
 // third fails, and neither can be put back. Each old file is kept beside its target
 // under a name that the next save's sweep leaves alone, and the set says which
-// targets hold new files.
-TEST(SaveSetTest, OldFilesThatCannotBePutBackAreKept) {
+// targets hold new files. Where no second name can be made either, the old file
+// stays under its hidden name, the only copy of it: it is not removed.
+class SaveSetPutBackFails : public ::testing::TestWithParam<bool> {};
+
+TEST_P(SaveSetPutBackFails, OldFilesAreKept) {
+  const bool noSecondNames = GetParam();
   TempDir dir;
   const std::vector<std::string> names = {"a.bmp", "b.bmp", "c.bmp"};
   for (size_t i = 0; i < names.size(); ++i) ASSERT_TRUE(testbmp::WriteFile(dir / names[i], Pattern(100, static_cast<uint8_t>(i))));
@@ -575,7 +579,11 @@ TEST(SaveSetTest, OldFilesThatCannotBePutBackAreKept) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     close(pipeFds[0]);
-    if (!failrenames::Install()) _exit(kNotPermitted);
+    // Without links, a new file must have its name from the start: /proc is hidden.
+    if (noSecondNames && (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                          mount("mirelu-test", "/proc", "tmpfs", 0, "size=4k") != 0))
+      _exit(kNotPermitted);
+    if (!failrenames::Install(noSecondNames)) _exit(kNotPermitted);
     TSafeSaveSet set;
     for (size_t i = 0; i < names.size(); ++i)
       if (!WriteBytes(set.Add(dir / names[i]), Pattern(100, static_cast<uint8_t>(10 + i)))) _exit(50);
@@ -595,7 +603,7 @@ TEST(SaveSetTest, OldFilesThatCannotBePutBackAreKept) {
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == kNotPermitted) GTEST_SKIP() << "cannot make renames fail here";
+  if (WEXITSTATUS(status) == kNotPermitted) GTEST_SKIP() << "cannot make renames fail (or hide /proc) here";
   ASSERT_EQ(WEXITSTATUS(status), 0) << "51: committed, 52: another failure";
 
   std::vector<std::string> keptNames;
@@ -606,26 +614,33 @@ TEST(SaveSetTest, OldFilesThatCannotBePutBackAreKept) {
       EXPECT_EQ(line, "old ");
       continue;
     }
-    // "new DIR/a.bmp.old-XXXXXX": beside the target, with the old bytes.
-    const std::string prefix = "new " + (dir / names[i]) + ".old-";
+    // "new DIR/a.bmp.old-XXXXXX" beside the target, or "new DIR/.mirelu-XXXXXXXXXXXX.tmp",
+    // with the old bytes.
+    const std::string prefix = "new " + (noSecondNames ? dir / ".mirelu-" : dir / names[i] + ".old-");
     ASSERT_TRUE(line.starts_with(prefix)) << line;
-    EXPECT_EQ(line.size(), prefix.size() + 6) << line;
+    EXPECT_EQ(line.size(), prefix.size() + (noSecondNames ? 12 + 4 : 6)) << line;
     const std::string kept = line.substr(4);
     keptNames.push_back(std::filesystem::path(kept).filename());
     EXPECT_EQ(testbmp::ReadFile(kept), Pattern(100, static_cast<uint8_t>(i)));
     EXPECT_EQ(testbmp::ReadFile(dir / names[i]), Pattern(100, static_cast<uint8_t>(10 + i)));
   }
   EXPECT_EQ(testbmp::ReadFile(dir / "c.bmp"), Pattern(100, 2));
-  EXPECT_EQ(Temporaries(dir.path()), std::vector<std::string>{});
+  std::vector<std::string> expected = {"a.bmp", "b.bmp", "c.bmp"};
+  expected.insert(expected.end(), keptNames.begin(), keptNames.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(dir.List(), expected);
+  if (noSecondNames) return;
   // The next save into the folder leaves the kept files alone.
   const std::vector<uint8_t> bytes = Pattern(10, 1);
   const std::span<const uint8_t> parts[] = {bytes};
   EXPECT_EQ(SaveFileSafely(dir / "d.bmp", parts).Status, TSaveStatus::Saved);
-  std::vector<std::string> expected = {"a.bmp", "b.bmp", "c.bmp", "d.bmp"};
-  expected.insert(expected.end(), keptNames.begin(), keptNames.end());
+  expected.push_back("d.bmp");
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(dir.List(), expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, SaveSetPutBackFails, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "NoSecondNames" : "BesideTheTarget"; });
 
 // ---------------------------------------------------------------- named temporary files
 //

@@ -867,6 +867,9 @@ INSTANTIATE_TEST_SUITE_P(
         // at the edges: a gap of 0 entries, and a palette filled exactly (the free row at 0)
         WarningCase{"GapOfZero", "gap 0\npicture a.bmp\n", {"-o", "out.bmp", "--preview"}, {}},
         WarningCase{"ExactlyFull", "gap 251\npicture a.bmp\n", {"-o", "out.bmp", "--preview"}, {}},
+        // one entry over: a single overlapping index is named alone, not as a range
+        WarningCase{"OneOver", "gap 252\npicture a.bmp\n", {"-o", "out.bmp", "--preview"},
+                    {"総使用色数 257 が256を超えています", "重なるパレット番号: 255"}},
         WarningCase{"AnimCountMatches", "picture a.bmp anim\ngap 4 anim\npicture b.bmp\n",
                     {"--anim-colors", "9", "-o", "out.bmp", "--preview"}, {}},
         // the preview reads no animation count
