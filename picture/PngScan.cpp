@@ -75,8 +75,9 @@ class TImageData {
   TImageData(const TImageData&) = delete;
   TImageData& operator=(const TImageData&) = delete;
 
-  // Whether the data held every byte of the picture, or ended as a stream.
-  bool Whole() const { return FEnded || FOut >= FLimit; }
+  // Whether the data ends before the picture does: the file was cut, or the stream
+  // ended early (data that does not inflate is damage, not an early end).
+  bool Short() const { return !FBroken && FOut < FLimit; }
 
   // Takes one IDAT chunk's data; false once the data is known to be too much.
   bool Add(std::span<const uint8_t> Data) {
@@ -91,6 +92,7 @@ class TImageData {
       if (FOut > FLimit) return false;
       if (r == Z_STREAM_END || (r != Z_OK && r != Z_BUF_ERROR)) {
         FEnded = true;  // the end, or damage that libpng reports in its own words
+        FBroken = r != Z_STREAM_END;
         return true;
       }
       if (r == Z_BUF_ERROR) return true;
@@ -102,6 +104,7 @@ class TImageData {
   z_stream FStream{};
   bool FReady = false;
   bool FEnded = false;
+  bool FBroken = false;
   uint64_t FLimit;
   uint64_t FOut = 0;
   std::array<Bytef, kScratchBytes> FScratch{};
@@ -134,7 +137,7 @@ TPngScan ScanPng(std::span<const uint8_t> Bytes) {
     }
     at += kChunkOverhead + length;
   }
-  return data != nullptr && !data->Whole() ? TPngScan::Short : TPngScan::Fine;
+  return data != nullptr && data->Short() ? TPngScan::Short : TPngScan::Fine;
 }
 
 TLoadResult ScannedResult(TPngScan Scan) {

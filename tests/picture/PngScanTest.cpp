@@ -108,7 +108,10 @@ TEST_P(PngImageData, PastThePictureIsRefused) {
   const BombCase& c = GetParam();
   const std::vector<uint8_t> png = MakePng(c.File);
   EXPECT_EQ(Load(png), c.Result);
-  EXPECT_EQ(ScanPng(png), c.Result == TLoadResult::TooMuchData ? TPngScan::TooMuchData : TPngScan::Fine);
+  const TPngScan scan = c.Result == TLoadResult::TooMuchData ? TPngScan::TooMuchData
+                       : c.File.Missing > 0                    ? TPngScan::Short
+                                                               : TPngScan::Fine;
+  EXPECT_EQ(ScanPng(png), scan);
 }
 
 constexpr uint64_t kMiB = 1 << 20;
@@ -126,6 +129,21 @@ INSTANTIATE_TEST_SUITE_P(
                       BombCase{"InterlacedIndexedExact", {3, true, 0}, TLoadResult::Loaded},
                       BombCase{"IndexedShort", {3, false, 0, 1}, TLoadResult::Loaded}),
     [](const auto& info) { return std::string(info.param.Label); });
+
+// A file whose image data lacks only the picture's last row has ended early: the
+// indexed reader loads it and says so; the full-colour one, which needs every row,
+// says why it cannot.
+TEST(PngImageDataTest, MissingOnlyTheLastRowEndedEarly) {
+  for (const bool missing : {false, true}) {
+    SCOPED_TRACE(missing);
+    T256BmpObject indexed;
+    ASSERT_EQ(indexed.LoadFromBytes(MakePng({3, false, 0, missing ? 1 + kBmpWidth : 0u}), "p.png"), TLoadResult::Loaded);
+    EXPECT_EQ(indexed.EndedEarly, missing);
+    TRgbaPicture full;
+    EXPECT_EQ(DecodeFullColour(MakePng({2, false, 0, missing ? 1 + 3 * kBmpWidth : 0u}), full),
+              missing ? TLoadResult::FullColourEndedEarly : TLoadResult::Loaded);
+  }
+}
 
 // A header or palette whose checksum fails is a damaged PNG, not "neither a BMP
 // nor a PNG"; the message says so.
