@@ -64,6 +64,7 @@ struct BmpForm {
   uint32_t InfoSize;                 // 40: masks after the header; 108: in it, alpha too
   std::array<uint32_t, 4> Masks;     // red, green, blue, alpha (alpha only in a long header)
   bool TopDown;
+  bool NoOffBits = false;            // bfOffBits 0: the pixels follow the headers and masks
 };
 
 // The word a pixel is written as under Masks: each channel's top bits.
@@ -102,7 +103,7 @@ std::vector<uint8_t> WriteBmp(const BmpForm& f, const TRgbaPicture& Picture) {
     // the colour masks after the header, and the alpha mask too for ALPHABITFIELDS (6)
     s.infoExtra.assign(masks.begin(), masks.begin() + (f.Compression == 6 ? 16 : 12));
   }
-  s.bfOffBits = 14 + f.InfoSize + (f.InfoSize == 40 ? s.infoExtra.size() : 0);
+  s.bfOffBits = f.NoOffBits ? 0 : 14 + f.InfoSize + (f.InfoSize == 40 ? s.infoExtra.size() : 0);
   const size_t bytes = f.BitCount / 8;
   const size_t stride = (kBmpWidth * bytes + 3) & ~size_t{3};
   s.pixels.assign(stride * kBmpHeight, 0);
@@ -150,7 +151,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BmpForm{"rgb24", 24, 0, 40, k888, false}, BmpForm{"rgb24topdown", 24, 0, 40, k888, true},
                       BmpForm{"rgb32", 32, 0, 40, k888, false},
                       BmpForm{"v4bitfields32alpha", 32, 3, 108, k8888Bgra, false},
-                      BmpForm{"alphabitfields32", 32, 6, 40, k8888Bgra, false}),
+                      BmpForm{"alphabitfields32", 32, 6, 40, k8888Bgra, false},
+                      // the masks in a V2 (52 bytes: colours) and a V3 header (56: alpha too)
+                      BmpForm{"v2bitfields565", 16, 3, 52, k565, false},
+                      BmpForm{"v3bitfields32alpha", 32, 3, 56, k8888Bgra, false},
+                      BmpForm{"bitfields565NoOffBits", 16, 3, 40, k565, false, true},
+                      BmpForm{"v3bitfields32NoOffBits", 32, 3, 56, k8888Bgra, false, true}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 struct Refusal {
