@@ -191,6 +191,12 @@ std::string SaveFailureReason(const TSaveResult& Result) {
   return Result.Errno != 0 ? std::strerror(Result.Errno) : std::string();
 }
 
+std::string NotPutBackText(const std::string& FileName, const std::string& Kept) {
+  std::string text = FileName + " は新しいファイルになりました。";
+  if (!Kept.empty()) text += "元のファイルを戻せなかったので、" + Kept + " に残してあります。";
+  return text;
+}
+
 uint32_t QuadToColor(uint32_t Quad) { return ((Quad & 0xFF) << 16) | (Quad & 0xFF00) | ((Quad >> 16) & 0xFF); }
 
 uint32_t ColorToQuad(uint32_t Color) { return QuadToColor(Color); }

@@ -153,6 +153,11 @@ std::string SaveResultText(const TSaveResult& Result, const std::string& FileNam
 // its error number otherwise; empty when there is none.
 std::string SaveFailureReason(const TSaveResult& Result);
 
+// What is said of a target that holds its new file after a failed set of saves
+// (its old file could not be put back), Kept naming where the old file's bytes are
+// (TSafeSave::KeptOld), or empty: "<FileName> は新しいファイルになりました。..."
+std::string NotPutBackText(const std::string& FileName, const std::string& Kept);
+
 // ---------------------------------------------------------------- the record
 
 // BITMAPFILEHEADER layout, 14 bytes little-endian on disk.

@@ -366,10 +366,7 @@ void ReportCommitFailure(const TSafeSaveSet& Saves) {
   for (const auto& save : Saves.Saves()) {
     if (!save->TargetIsNew()) continue;
     anyNew = true;
-    Err({kProgram, ": ", save->Target(), " は新しいファイルになりました。"});
-    if (!save->KeptOld().empty())
-      Err({"元のファイルを戻せなかったので、", save->KeptOld(), " に残してあります。"});
-    Err({"\n"});
+    Err({kProgram, ": ", NotPutBackText(save->Target(), save->KeptOld()), "\n"});
   }
   Err({kProgram, anyNew ? ": ほかの出力ファイルは元のままです。\n" : ": どの出力ファイルも元のままです。\n"});
 }
