@@ -15,9 +15,7 @@
 #include "tests/common/ListFixture.h"
 #include "tests/common/PngRead.h"
 #ifndef _WIN32
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include "tests/common/ChildText.h"
 #include "tests/common/FailRenames.h"
 #endif
 
@@ -342,28 +340,16 @@ TEST_F(PaletteViewTest, AFileThatCannotBePutBackIsNamed) {
   ASSERT_TRUE(testbmp::WriteFile("start.gpl", bytes("the old palette")));
   const std::vector<TExportFile> files = {CompositePngExport(*view.Composite, "start.png"),
                                           GimpPaletteExport(view, 16, "start.gpl")};
-  int out[2];
-  ASSERT_EQ(pipe(out), 0);
-  std::fflush(nullptr);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (!failrenames::Install()) _exit(2);
+  const childtext::TResult child = childtext::Run([&](std::string& Text) {
+    if (!failrenames::Install()) return 2;
     TExportSave save;
-    if (!save.Write(files) || save.Commit()) _exit(3);
-    const std::string text = save.StatusText();
-    _exit(write(out[1], text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0 : 4);
-  }
-  close(out[1]);
-  std::string text;
-  char buffer[1024];
-  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
-  close(out[0]);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "cannot make renames fail here";
-  ASSERT_EQ(WEXITSTATUS(status), 0);
+    if (!save.Write(files) || save.Commit()) return 3;
+    Text = save.StatusText();
+    return 0;
+  });
+  if (child.Exit == 2) GTEST_SKIP() << "cannot make renames fail here";
+  ASSERT_EQ(child.Exit, 0);
+  const std::string& text = child.Text;
   const std::string prefix =
       "Error:start.gplを作成できませんでした。start.png は新しいファイルになりました。元のファイルを戻せなかったので、start.png.old-";
   ASSERT_TRUE(text.starts_with(prefix)) << text;

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "platform/fileio.h"
+#include "tests/common/ChildText.h"
 #include "tests/common/FailRenames.h"
 #include "tests/common/TempDir.h"
 #include "tests/common/TestBmp.h"
@@ -572,39 +573,24 @@ TEST_P(SaveSetPutBackFails, OldFilesAreKept) {
   TempDir dir;
   const std::vector<std::string> names = {"a.bmp", "b.bmp", "c.bmp"};
   for (size_t i = 0; i < names.size(); ++i) ASSERT_TRUE(testbmp::WriteFile(dir / names[i], Pattern(100, static_cast<uint8_t>(i))));
-  int pipeFds[2];
-  ASSERT_EQ(pipe(pipeFds), 0);
-  std::fflush(nullptr);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    close(pipeFds[0]);
+  const childtext::TResult child = childtext::Run([&](std::string& Report) {
     // Without links, a new file must have its name from the start: /proc is hidden.
     if (noSecondNames && (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
                           mount("mirelu-test", "/proc", "tmpfs", 0, "size=4k") != 0))
-      _exit(kNotPermitted);
-    if (!failrenames::Install(noSecondNames)) _exit(kNotPermitted);
+      return kNotPermitted;
+    if (!failrenames::Install(noSecondNames)) return kNotPermitted;
     TSafeSaveSet set;
     for (size_t i = 0; i < names.size(); ++i)
-      if (!WriteBytes(set.Add(dir / names[i]), Pattern(100, static_cast<uint8_t>(10 + i)))) _exit(50);
-    if (set.Commit()) _exit(51);
-    if (set.Failed() != set.Saves()[2].get() || set.Failed()->Result().Errno != EIO) _exit(52);
+      if (!WriteBytes(set.Add(dir / names[i]), Pattern(100, static_cast<uint8_t>(10 + i)))) return 50;
+    if (set.Commit()) return 51;
+    if (set.Failed() != set.Saves()[2].get() || set.Failed()->Result().Errno != EIO) return 52;
     // What the set says of each: new or not, and where the old bytes are.
-    std::string report;
-    for (const auto& save : set.Saves()) report += (save->TargetIsNew() ? "new " : "old ") + save->KeptOld() + "\n";
-    if (write(pipeFds[1], report.data(), report.size()) != static_cast<ssize_t>(report.size())) _exit(53);
-    _exit(0);
-  }
-  close(pipeFds[1]);
-  std::string report;
-  char buffer[4096];
-  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, static_cast<size_t>(n));
-  close(pipeFds[0]);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == kNotPermitted) GTEST_SKIP() << "cannot make renames fail (or hide /proc) here";
-  ASSERT_EQ(WEXITSTATUS(status), 0) << "51: committed, 52: another failure";
+    for (const auto& save : set.Saves()) Report += (save->TargetIsNew() ? "new " : "old ") + save->KeptOld() + "\n";
+    return 0;
+  });
+  if (child.Exit == kNotPermitted) GTEST_SKIP() << "cannot make renames fail (or hide /proc) here";
+  ASSERT_EQ(child.Exit, 0) << "51: committed, 52: another failure";
+  std::string report = child.Text;
 
   std::vector<std::string> keptNames;
   for (size_t i = 0; i < names.size(); ++i) {
