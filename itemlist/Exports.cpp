@@ -101,6 +101,9 @@ bool TExportSave::Write(std::span<const TExportFile> Files) {
 bool TExportSave::Commit() {
   if (FFailed) return false;
   if (FSaves.Commit()) return true;
+  // Files whose old ones could not be put back are new: said after the failure.
+  for (const auto& save : FSaves.Saves())
+    if (save->TargetIsNew()) FNotPutBack += NotPutBackText(save->Target(), save->KeptOld());
   return Fail(FSaves.Failed()->Target(), FSaves.Failed()->Result());
 }
 
@@ -113,7 +116,7 @@ bool TExportSave::Fail(const std::string& Path, const TSaveResult& Result) {
 }
 
 std::string TExportSave::StatusText() const {
-  if (FFailed) return SaveResultText(FFailure, FFailedPath);
+  if (FFailed) return SaveResultText(FFailure, FFailedPath) + FNotPutBack;
   std::string names;
   TSaveResult saved{TSaveStatus::Saved, 0};
   for (const auto& save : FSaves.Saves()) {

@@ -47,7 +47,8 @@ class TExportSave {
   bool Commit();
 
   // What the save came to, for every file named: "a.png、b.pngに保存しました。", or
-  // the error of the file that failed.
+  // the error of the file that failed, followed by the files that are new all the
+  // same (their old ones could not be put back) and where their old bytes are.
   std::string StatusText() const;
   const std::string& FailedPath() const { return FFailedPath; }
   int Errno() const { return FFailure.Errno; }
@@ -59,4 +60,5 @@ class TExportSave {
   bool FFailed = false;
   std::string FFailedPath;
   TSaveResult FFailure;
+  std::string FNotPutBack;
 };

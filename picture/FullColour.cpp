@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "picture/LeBytes.h"
+#include "picture/PngScan.h"
 
 namespace {
 
@@ -24,11 +25,13 @@ constexpr size_t kCompressionAt = kInfoAt + 16;
 constexpr size_t kMasksInHeaderAt = kInfoAt + 40;  // red, green, blue, then alpha in a V3+ header
 constexpr uint32_t kBiRgb = 0;
 constexpr uint32_t kBiBitfields = 3;
+constexpr uint32_t kBiAlphaBitfields = 6;  // red, green, blue and alpha masks
 // Headers long enough to hold the three colour masks (V2, 52 bytes) and the alpha
 // mask too (V3, 56 bytes). A 40-byte header with bit fields has its masks after it.
 constexpr uint32_t kHeaderWithMasks = 52;
 constexpr uint32_t kHeaderWithAlphaMask = 56;
 constexpr uint32_t kMaskBytes = 3 * 4;
+constexpr uint32_t kAlphaMaskBytes = 4;
 // A header longer than this is no BMP header (the longest, V5, has 124 bytes).
 constexpr uint32_t kMaxInfoHeaderSize = 1024;
 
@@ -45,9 +48,15 @@ struct TChannel {
 };
 
 TLoadResult DecodePng(std::span<const uint8_t> Bytes, TRgbaPicture& Picture) {
+  // libpng's simple reader skips the text and other chunks it does not need; the
+  // image data it would inflate to the end is looked at first.
+  const TPngScan scan = ScanPng(Bytes);
+  if (const TLoadResult scanned = ScannedResult(scan); scanned != TLoadResult::Loaded) return scanned;
+  // A file libpng cannot read fails at its end, for the reason the scan found.
+  const TLoadResult failed = scan == TPngScan::Short ? TLoadResult::FullColourEndedEarly : TLoadResult::FullColourUnreadable;
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, Bytes.data(), Bytes.size())) return TLoadResult::Not256Colors;
+  if (!png_image_begin_read_from_memory(&image, Bytes.data(), Bytes.size())) return failed;
   TLoadResult result = TLoadResult::Loaded;
   if (image.width != static_cast<png_uint_32>(kBmpWidth))
     result = TLoadResult::BadWidth;
@@ -62,7 +71,7 @@ TLoadResult DecodePng(std::span<const uint8_t> Bytes, TRgbaPicture& Picture) {
   // A negative stride writes the top row last: bottom row first, as the picture keeps them.
   if (!png_image_finish_read(&image, nullptr, Picture.Rgba.data(), -kBmpWidth * kRgbaChannels, nullptr)) {
     png_image_free(&image);
-    return TLoadResult::Not256Colors;
+    return failed;
   }
   return TLoadResult::Loaded;
 }
@@ -71,9 +80,11 @@ TLoadResult DecodeBmp(std::span<const uint8_t> Bytes, TRgbaPicture& Picture) {
   const uint32_t infoSize = GetLe32(Bytes, kInfoAt);
   const uint16_t bitCount = GetLe16(Bytes, kBitCountAt);
   const uint32_t compression = GetLe32(Bytes, kCompressionAt);
-  if (infoSize < kInfoHeaderSize || infoSize > kMaxInfoHeaderSize) return TLoadResult::Not256Colors;
   if (bitCount != 16 && bitCount != 24 && bitCount != 32) return TLoadResult::Not256Colors;
-  if (compression != kBiRgb && !(compression == kBiBitfields && bitCount != 24)) return TLoadResult::Not256Colors;
+  // A full-colour BMP from here on: what this reader does not take is said as such.
+  if (infoSize < kInfoHeaderSize || infoSize > kMaxInfoHeaderSize) return TLoadResult::FullColourUnreadable;
+  const bool masked = compression == kBiBitfields || compression == kBiAlphaBitfields;
+  if (compression != kBiRgb && !(masked && bitCount != 24)) return TLoadResult::FullColourUnreadable;
   const int32_t width = static_cast<int32_t>(GetLe32(Bytes, kWidthAt));
   const int32_t height = static_cast<int32_t>(GetLe32(Bytes, kHeightAt));
   if (width != kBmpWidth) return TLoadResult::BadWidth;
@@ -81,13 +92,17 @@ TLoadResult DecodeBmp(std::span<const uint8_t> Bytes, TRgbaPicture& Picture) {
 
   TChannel red, green, blue, alpha;
   size_t headersEnd = kInfoAt + infoSize;
-  if (compression == kBiBitfields) {
+  if (masked) {
     const size_t masksAt = infoSize >= kHeaderWithMasks ? kMasksInHeaderAt : headersEnd;
     red = TChannel(GetLe32(Bytes, masksAt));
     green = TChannel(GetLe32(Bytes, masksAt + 4));
     blue = TChannel(GetLe32(Bytes, masksAt + 8));
+    // The alpha mask is in a V3 or longer header, or follows the colour masks of a
+    // 40-byte one when the compression says it is there.
+    const bool alphaAfter = compression == kBiAlphaBitfields && infoSize < kHeaderWithMasks;
     if (infoSize >= kHeaderWithAlphaMask) alpha = TChannel(GetLe32(Bytes, kMasksInHeaderAt + 12));
-    if (infoSize < kHeaderWithMasks) headersEnd += kMaskBytes;
+    if (alphaAfter) alpha = TChannel(GetLe32(Bytes, masksAt + 12));
+    if (infoSize < kHeaderWithMasks) headersEnd += kMaskBytes + (alphaAfter ? kAlphaMaskBytes : 0);
   } else if (bitCount == 16) {
     red = TChannel(0x7C00), green = TChannel(0x03E0), blue = TChannel(0x001F);
   } else {
@@ -100,6 +115,8 @@ TLoadResult DecodeBmp(std::span<const uint8_t> Bytes, TRgbaPicture& Picture) {
   const size_t stride = (size_t{kBmpWidth} * bytesPerPixel + 3) & ~size_t{3};
 
   Picture.Rgba.assign(kRgbaBytes, 0);
+  // The last row needs no padding after it.
+  Picture.EndedEarly = Bytes.size() < pixelsAt + stride * (kBmpHeight - 1) + size_t{kBmpWidth} * bytesPerPixel;
   uint8_t* out = Picture.Rgba.data();
   for (int j = 0; j < kBmpHeight; ++j) {
     // A top-down file (negative height) holds the top row first.

@@ -17,11 +17,16 @@ constexpr size_t kRgbaBytes = size_t{kPixelCount} * kRgbaChannels;
 // picture's order (bottom row first), so that pixel p of Rgba is Pixels[p].
 struct TRgbaPicture {
   std::vector<uint8_t> Rgba;  // kRgbaBytes once decoded
+  // A BMP whose file ended before its pixels did: the missing pixels are black.
+  bool EndedEarly = false;
 };
 
 // Decodes Bytes (a whole file) into Picture. Loaded, or BadWidth / BadHeight for a
-// picture of another size, or Not256Colors for anything that is neither a PNG nor
-// a 16, 24 or 32-bit BMP this reader takes.
+// picture of another size; Not256Colors for anything that is neither a PNG nor a 16,
+// 24 or 32-bit BMP; Damaged or TooMuchData for such a PNG (PngScan.h);
+// FullColourEndedEarly for a PNG whose image data ends before the picture does, and
+// FullColourUnreadable for a PNG that libpng cannot decode otherwise or a BMP of a
+// kind this reader does not take.
 TLoadResult DecodeFullColour(std::span<const uint8_t> Bytes, TRgbaPicture& Picture);
 
 // The indexed picture's pixels in their colours, all opaque.

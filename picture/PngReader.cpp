@@ -9,6 +9,8 @@
 #include <csetjmp>
 #include <cstring>
 
+#include "picture/PngScan.h"
+
 namespace {
 
 // The eight bytes every PNG file starts with. They are compared here, not by
@@ -36,6 +38,19 @@ void IgnoreWarning(png_structp, png_const_charp) {}
 // An error ends the read where it stands; the outcome says what came of it, so
 // libpng's own text is not printed.
 [[noreturn]] void StopReading(png_structp Png, png_const_charp) { png_longjmp(Png, 1); }
+
+// What libpng keeps of the chunks a picture needs no more of: text and other
+// ancillary chunks are skipped unread, so that none is inflated; a chunk that libpng
+// reads whole is refused past kMaxChunkBytes, and a file of more than kMaxChunks
+// chunks that it keeps is refused.
+constexpr png_alloc_size_t kMaxChunkBytes = 1 << 20;
+constexpr png_uint_32 kMaxChunks = 1000;
+void LimitChunks(png_structp Png) {
+  // Every chunk but the header, the palette, its transparency and the image data.
+  png_set_keep_unknown_chunks(Png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+  png_set_chunk_malloc_max(Png, kMaxChunkBytes);
+  png_set_chunk_cache_max(Png, kMaxChunks);
+}
 
 // How far a read came; kept outside the frame that libpng jumps back to.
 struct TPngRead {
@@ -92,6 +107,7 @@ void ReadPalette(png_structp Png, png_infop Info, int ColourType, int Depth, TPn
 void RunRead(png_structp Png, png_infop Info, TPngRead& State) {
   if (setjmp(png_jmpbuf(Png))) return;
   png_set_read_fn(Png, &State.Source, ReadFromSource);
+  LimitChunks(Png);
   png_read_info(Png, Info);
   const int colourType = png_get_color_type(Png, Info);
   const int depth = png_get_bit_depth(Png, Info);
@@ -116,6 +132,7 @@ bool HasPngSignature(std::span<const uint8_t> Bytes) {
 }
 
 TIndexedRead ReadPng(std::span<const uint8_t> Bytes, T256BmpObject& Into) {
+  if (const TLoadResult scanned = ScannedResult(ScanPng(Bytes)); scanned != TLoadResult::Loaded) return Refused(scanned);
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, StopReading, IgnoreWarning);
   if (png == nullptr) return Refused(TLoadResult::CannotRead);
   png_infop info = png_create_info_struct(png);

@@ -512,19 +512,25 @@ TLoadResult LoadReduced(T256BmpObject& Picture, std::span<const uint8_t> Bytes, 
   } else {
     const TLoadResult full = DecodeFullColour(Bytes, source);
     if (full != TLoadResult::Loaded) {
-      // The indexed reader's refusal, unless the full-colour one found a size to refuse.
+      // The indexed reader's refusal, unless the full-colour one found a size to
+      // refuse, or the file is a full-colour one (the indexed reader's "too many
+      // colours" would ask for the colour limit this row already has).
       const TLoadResult refusal =
-          full == TLoadResult::BadWidth || full == TLoadResult::BadHeight ? full : indexed;
+          full == TLoadResult::BadWidth || full == TLoadResult::BadHeight || indexed == TLoadResult::TooManyColors
+              ? full
+              : indexed;
       Picture.Loaded = false;
       Picture.Message = LoadResultText(refusal);
       return refusal;
     }
   }
+  if (indexed != TLoadResult::Loaded) Picture.EndedEarly = source.EndedEarly;
   int32_t transparent = kNoTransparent;
+  // libimagequant fails only when its memory runs out.
   if (!ReduceColours(source, Settings, Picture, transparent)) {
     Picture.Loaded = false;
-    Picture.Message = LoadResultText(TLoadResult::CannotRead);
-    return TLoadResult::CannotRead;
+    Picture.Message = LoadResultText(TLoadResult::OutOfMemory);
+    return TLoadResult::OutOfMemory;
   }
   // The record's headers become those of the picture it now is, as a save writes them.
   Picture.PrepareFileHead();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "picture/BmpReader.h"
@@ -82,6 +83,24 @@ TIndexedRead ReadPicture(std::span<const uint8_t> Bytes, TPictureFormat Format, 
   return Refused(TLoadResult::NotAPicture);
 }
 
+// A refused load: nothing loaded, and the refusal's text.
+TLoadResult Refuse(T256BmpObject& Picture, TLoadResult Result) {
+  Picture.Loaded = false;
+  Picture.Message = LoadResultText(Result);
+  return Result;
+}
+
+// Runs a load of Picture; memory that runs out on the way refuses this picture
+// alone, with its own text.
+template <class F>
+TLoadResult WithinMemory(T256BmpObject& Picture, F&& Load) {
+  try {
+    return Load();
+  } catch (const std::bad_alloc&) {
+    return Refuse(Picture, TLoadResult::OutOfMemory);
+  }
+}
+
 }  // namespace
 
 bool IsBmpName(const std::string& Name) { return SameTextAscii(ExtractFileExt(Name), ".bmp"); }
@@ -128,6 +147,16 @@ std::string LoadResultText(TLoadResult Result) {
       return "Error!!BMP でも PNG でもありません";
     case TLoadResult::TooManyColors:
       return "Error!!256色を超える画像です。リストの行に colors=256 を付けると減色して読み込みます";
+    case TLoadResult::Damaged:
+      return "Error!!PNG ファイルが壊れています (ヘッダーかパレットのチェックサムが合いません)";
+    case TLoadResult::TooMuchData:
+      return "Error!!PNG の画像データが画像の大きさを超えて続いています";
+    case TLoadResult::OutOfMemory:
+      return "Error!!メモリが足りません";
+    case TLoadResult::FullColourEndedEarly:
+      return "Error!!フルカラーの PNG が途中で終わっているので減色できません";
+    case TLoadResult::FullColourUnreadable:
+      return "Error!!このフルカラーの画像は読めません (対応していない形式か、壊れています)";
   }
   return std::string();
 }
@@ -162,6 +191,12 @@ std::string SaveFailureReason(const TSaveResult& Result) {
   return Result.Errno != 0 ? std::strerror(Result.Errno) : std::string();
 }
 
+std::string NotPutBackText(const std::string& FileName, const std::string& Kept) {
+  std::string text = FileName + " は新しいファイルになりました。";
+  if (!Kept.empty()) text += "元のファイルを戻せなかったので、" + Kept + " に残してあります。";
+  return text;
+}
+
 uint32_t QuadToColor(uint32_t Quad) { return ((Quad & 0xFF) << 16) | (Quad & 0xFF00) | ((Quad >> 16) & 0xFF); }
 
 uint32_t ColorToQuad(uint32_t Color) { return QuadToColor(Color); }
@@ -185,8 +220,11 @@ TLoadResult T256BmpObject::Load(const std::string& FileName) {
   } else {
     // A folder, a device or a FIFO is refused without being read, and so is a file
     // whose read fails: only the end of the file may cut it short.
-    if (ReadFileBytes(FileName, kMaxPictureFileBytes, bytes).Status == TReadStatus::Read)
-      return LoadFromBytes(bytes, FileName);
+    return WithinMemory(*this, [&] {
+      return ReadFileBytes(FileName, kMaxPictureFileBytes, bytes).Status == TReadStatus::Read
+                 ? LoadFromBytes(bytes, FileName)
+                 : Refuse(*this, TLoadResult::CannotRead);
+    });
   }
   Message = LoadResultText(result);
   return result;
@@ -203,8 +241,12 @@ TLoadResult T256BmpObject::Load(const std::string& FileName, const TPictureSetti
   TFileBytes bytes;
   if (!IsPictureName(FileName))
     result = TLoadResult::BadExtension;
-  else if (ReadFileBytes(FileName, kMaxPictureFileBytes, bytes).Status == TReadStatus::Read)
-    return LoadReduced(*this, bytes, FileName, Settings);
+  else
+    return WithinMemory(*this, [&] {
+      return ReadFileBytes(FileName, kMaxPictureFileBytes, bytes).Status == TReadStatus::Read
+                 ? LoadReduced(*this, bytes, FileName, Settings)
+                 : Refuse(*this, TLoadResult::CannotRead);
+    });
   Message = LoadResultText(result);
   return result;
 }

@@ -127,6 +127,11 @@ enum class TLoadResult : uint8_t {
   BadCompression,  // not a compression that fits the bit count
   NotAPicture,     // neither a BMP nor a PNG file
   TooManyColors,   // a full-colour file: more than 256 colours
+  Damaged,         // a PNG whose header or palette fails its checksum
+  TooMuchData,     // a PNG whose image data goes on past the picture
+  OutOfMemory,     // the memory ran out while the picture was read or reduced
+  FullColourEndedEarly,  // a full-colour PNG whose image data ends before the picture
+  FullColourUnreadable,  // a full-colour file of a kind or state that cannot be decoded
 };
 
 // What a loaded file held.
@@ -147,6 +152,11 @@ std::string SaveResultText(const TSaveResult& Result, const std::string& FileNam
 // Why a save failed, in words: the refusals in Japanese, the system's own text of
 // its error number otherwise; empty when there is none.
 std::string SaveFailureReason(const TSaveResult& Result);
+
+// What is said of a target that holds its new file after a failed set of saves
+// (its old file could not be put back), Kept naming where the old file's bytes are
+// (TSafeSave::KeptOld), or empty: "<FileName> は新しいファイルになりました。..."
+std::string NotPutBackText(const std::string& FileName, const std::string& Kept);
 
 // ---------------------------------------------------------------- the record
 

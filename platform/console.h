@@ -7,3 +7,15 @@
 
 // Called once at the start of main, before anything is read or written.
 void UseBinaryStandardStreams();
+
+// Which of the standard streams a program was started without.
+struct TClosedStreams {
+  bool Input = false;
+  bool Output = false;
+  bool Error = false;
+};
+
+// Gives each of the standard streams that the program was started without (closed)
+// the null device, so that no file the program opens takes its place and gets what
+// is meant for it. Called first thing in main; says which were closed.
+TClosedStreams OpenStandardStreams();

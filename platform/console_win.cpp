@@ -17,3 +17,7 @@ void UseBinaryStandardStreams() {
   _setmode(_fileno(stderr), _O_BINARY);
   SetConsoleOutputCP(CP_UTF8);
 }
+
+// Saves on Windows write through handles of their own, never through the C
+// runtime's descriptors: a file never takes a standard stream's place.
+TClosedStreams OpenStandardStreams() { return {}; }

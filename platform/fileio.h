@@ -100,8 +100,10 @@ using TByteParts = std::span<const std::span<const uint8_t>>;
 //   EISDIR, a FIFO, a device or a socket is refused (NotAFile).
 // - The new file has no name until Commit, where the system allows it, so that a
 //   save killed at any moment leaves nothing behind; otherwise it is
-//   ".mirelu-PID-N.tmp" beside Target, removed when the save is not committed. A
-//   save also removes such files of this user in its folder whose process is gone.
+//   ".mirelu-RANDOM.tmp" beside Target (random letters that nobody can take ahead of
+//   it), removed when the save is not committed. A save holds its temporary files
+//   locked while it lives, and removes such files of this user in its folder that
+//   nobody holds (left by a save that was killed).
 // - Where the folder takes no new file but the existing Target may be written,
 //   Commit writes over Target itself (InPlace): it first makes sure the disk has
 //   room for every byte and leaves the file untouched when it has not. Only a
@@ -122,6 +124,13 @@ class TSafeSave {
   bool InPlace() const { return FInPlace; }
   // What the save has come to so far: Failed with Errno 0 until it is committed.
   const TSaveResult& Result() const { return FResult; }
+  // Target holds the new file: committed, or its set failed and the old file could
+  // not be put back.
+  bool TargetIsNew() const { return FResult.Saved() || FReplaced; }
+  // Where the old file's bytes are kept when they could not be put back in Target's
+  // place: beside it, under a name no save removes ("NAME.old-RANDOM"), or, where the
+  // system gave it no such name, under its hidden one. Empty otherwise.
+  const std::string& KeptOld() const { return FKeptName; }
 
  private:
   friend class TSafeSaveSet;
@@ -138,6 +147,7 @@ class TSafeSave {
   // file it replaces under a hidden name.
   bool PutInPlace(bool KeepOld);
   bool PutBack();  // the old file takes its name again, or the new one goes
+  void KeepOld();  // the old file could not be put back: it gets a name no sweep takes
   void DropOld();  // the old file's hidden name goes
   bool WriteInPlace();
   void Done(bool Flushed, int Error);  // committed: flushed, or not (Error)
@@ -148,6 +158,9 @@ class TSafeSave {
   int FFd = -1;           // the written file (the target itself when in place)
   std::string FTempName;  // the new file's name while it has one
   std::string FOldName;   // the replaced file's hidden name while it is kept
+  std::string FKeptName;  // where the old file is, when it could not be put back
+  int FTempLock = -1;     // the new file, held locked while it has a hidden name
+  int FOldLock = -1;      // the replaced file, held locked while it has a hidden name
   bool FExisted = false;  // the target existed when the save was written
   bool FInPlace = false;
   bool FReplaced = false;  // the new file holds the target's name
@@ -162,8 +175,10 @@ TSaveResult SaveFileSafely(const std::string& Target, TByteParts Parts);
 // Several safe saves put in place together, all or none: every file is written (Add,
 // then its Write) before any is committed, so that a failed write leaves every
 // target as it was. Commit then renames every new file into place, keeping each
-// file it replaces under a hidden name (".mirelu-PID-N.tmp") until all have been
-// renamed, and puts them back when one fails. Saves that write over their target
+// file it replaces under a hidden name (".mirelu-RANDOM.tmp") until all have been
+// renamed, and puts them back when one fails. An old file that cannot be put back
+// (the system refuses the rename) is kept beside its target (KeptOld), and the
+// target holds the new file (TargetIsNew). Saves that write over their target
 // (InPlace) cannot be undone, so they come last, once every rename succeeded: when
 // one of them fails the renamed files are put back, but an in-place file written
 // before it stays new.

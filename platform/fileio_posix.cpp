@@ -5,6 +5,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -13,7 +15,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -36,9 +37,14 @@ constexpr size_t kProbeBytes = 4096;
 constexpr size_t kMinGrowth = 64 * 1024;
 
 // The names of named temporary files and of the second names of replaced files:
-// ".mirelu-PID-N.tmp".
+// ".mirelu-" and random letters and digits, as many as make a name nobody guesses.
 constexpr std::string_view kTempPrefix = ".mirelu-";
 constexpr std::string_view kTempSuffix = ".tmp";
+constexpr size_t kTempTokenLength = 12;
+// The name an old file is kept under when it cannot be put back: the target's name
+// and this, with random letters, a name that the sweep of temporary files never takes.
+constexpr std::string_view kKeptInfix = ".old-";
+constexpr size_t kKeptTokenLength = 6;
 
 // Closes a descriptor when it goes out of scope.
 class TFd {
@@ -148,32 +154,102 @@ bool SyncFolder(const std::string& folder) {
 // Closes fd, reporting a failure (a file system may report a failed write only here).
 bool Close(int fd) { return close(fd) == 0 || errno == EINTR; }
 
-// A name for a temporary file in the folder that no file has yet.
-std::string TemporaryName(const std::string& folder) {
-  static std::atomic<unsigned> serial{0};
+// Random letters and digits for a name that no other process can guess, so that
+// nobody can take the name before a save does.
+std::string RandomToken(size_t Length) {
+  static constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::vector<uint8_t> random(Length);
+  size_t got = 0;
+  while (got < Length) {
+    const ssize_t n = getrandom(random.data() + got, Length - got, 0);
+    if (n > 0) {
+      got += static_cast<size_t>(n);
+    } else if (n < 0 && errno != EINTR) {
+      // No random source: the clock, the process and a counter still differ from
+      // one name to the next, and creation retries past a taken name.
+      static std::atomic<uint64_t> serial{0};
+      uint64_t mix = static_cast<uint64_t>(clock()) ^ (static_cast<uint64_t>(getpid()) << 32) ^ (serial++ * 0x9E3779B97F4A7C15u);
+      for (; got < Length; ++got, mix = mix * 6364136223846793005u + 1442695040888963407u)
+        random[got] = static_cast<uint8_t>(mix >> 56);
+    }
+  }
+  std::string token(Length, ' ');
+  for (size_t i = 0; i < Length; ++i) token[i] = kAlphabet[random[i] % kAlphabet.size()];
+  return token;
+}
+
+// Folder joined with a name.
+std::string InFolder(const std::string& folder, std::string_view name) {
   const std::string separator = !folder.empty() && folder.back() == '/' ? "" : "/";
-  return folder + separator + std::string(kTempPrefix) + std::to_string(getpid()) + "-" + std::to_string(serial++) +
-         std::string(kTempSuffix);
+  return folder + separator + std::string(name);
 }
 
-bool AllDigits(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+// A name for a temporary file in the folder: ".mirelu-" with random letters.
+std::string TemporaryName(const std::string& folder) {
+  return InFolder(folder, std::string(kTempPrefix) + RandomToken(kTempTokenLength) + std::string(kTempSuffix));
 }
 
-// The process that named the temporary file Name, or 0 for any other name.
-pid_t TemporaryOwner(std::string_view name) {
-  if (!name.starts_with(kTempPrefix) || !name.ends_with(kTempSuffix)) return 0;
-  name = name.substr(kTempPrefix.size(), name.size() - kTempPrefix.size() - kTempSuffix.size());
-  const size_t dash = name.find('-');
-  if (dash == std::string_view::npos || !AllDigits(name.substr(0, dash)) || !AllDigits(name.substr(dash + 1))) return 0;
-  pid_t pid = 0;
-  const auto [end, error] = std::from_chars(name.data(), name.data() + dash, pid);
-  return error == std::errc() && end == name.data() + dash ? pid : 0;
+// Whether Name is one that TemporaryName gives.
+bool IsTemporaryName(std::string_view name) {
+  if (name.size() != kTempPrefix.size() + kTempTokenLength + kTempSuffix.size() || !name.starts_with(kTempPrefix) ||
+      !name.ends_with(kTempSuffix))
+    return false;
+  const std::string_view token = name.substr(kTempPrefix.size(), kTempTokenLength);
+  return std::all_of(token.begin(), token.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+  });
 }
+
+// Locks the open file for as long as this process holds it open, so that another
+// save's sweep leaves it alone: a lock belongs to the file itself and is seen from
+// every process, also from a container that shares the folder and sees no process
+// of this one. False only when another process holds it (a sweep that is about to
+// remove it); a file system without locks keeps every such file.
+bool HoldLocked(int fd) {
+  int r;
+  do r = flock(fd, LOCK_EX | LOCK_NB);
+  while (r != 0 && errno == EINTR);
+  return r == 0 || errno != EWOULDBLOCK;
+}
+
+// A second descriptor of an open file that keeps its lock after fd is closed, or -1.
+int KeepLock(int fd) { return fcntl(fd, F_DUPFD_CLOEXEC, 0); }
+
+// Opens the regular file at Path to hold it locked: -1 with errno set when it cannot
+// be opened (ENOENT when there is none), and EISDIR or EEXIST when Path is not a
+// regular file.
+int OpenLocked(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  // A file its owner may only write.
+  if (fd < 0 && errno == EACCES) fd = open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ELOOP) errno = EEXIST;  // a link took the file's place
+    return -1;
+  }
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int error = S_ISDIR(st.st_mode) ? EISDIR : EEXIST;
+    close(fd);
+    errno = error;
+    return -1;
+  }
+  HoldLocked(fd);
+  return fd;
+}
+
+void CloseLock(int& fd) {
+  if (fd >= 0) close(fd);
+  fd = -1;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // Removes the temporary files that saves of this user left in the folder when their
-// process was killed: those whose process is gone.
-void RemoveStaleTemporaries(const std::string& folder) {
+// process was killed: a save holds each of its temporary files locked while it
+// lives, so one that nobody holds is stale. (A new file is made before it can be
+// locked: its save makes sure that it still has its name once it is locked.) Own is
+// the name of the calling save's own file, which it need not look at.
+void RemoveStaleTemporaries(const std::string& folder, std::string_view own) {
   const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;  // a folder this user may not list keeps them
   DIR* entries = fdopendir(fd);
@@ -183,12 +259,17 @@ void RemoveStaleTemporaries(const std::string& folder) {
   }
   const uid_t me = geteuid();
   while (const dirent* entry = readdir(entries)) {
-    const pid_t owner = TemporaryOwner(entry->d_name);
-    if (owner <= 0 || owner == getpid()) continue;
+    if (!IsTemporaryName(entry->d_name) || entry->d_name == own) continue;
     struct stat st {};
     if (fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) || st.st_uid != me) continue;
-    if (kill(owner, 0) == 0 || errno != ESRCH) continue;
-    unlinkat(fd, entry->d_name, 0);
+    int file = openat(fd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (file < 0 && errno == EACCES) file = openat(fd, entry->d_name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (file < 0) continue;
+    struct stat opened {};
+    // Only a file that nobody holds, and that is still the one looked at, goes.
+    if (fstat(file, &opened) == 0 && SameFile(opened, st) && flock(file, LOCK_EX | LOCK_NB) == 0)
+      unlinkat(fd, entry->d_name, 0);
+    close(file);
   }
   closedir(entries);
 }
@@ -298,6 +379,8 @@ void TSafeSave::Discard() {
   // of the old file (it could not be put back): it stays.
   if (!FOldName.empty() && !FReplaced) unlink(FOldName.c_str());
   FOldName.clear();
+  CloseLock(FTempLock);
+  CloseLock(FOldLock);
   FInPlaceBytes = std::vector<uint8_t>();
 }
 
@@ -310,14 +393,29 @@ bool TSafeSave::CreateTemporary(bool Existing) {
   const mode_t mode = Existing ? 0600 : 0666;
   if (access("/proc/self/fd", X_OK) == 0) {
     FFd = open(FFolder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-    if (FFd >= 0) return true;
+    if (FFd >= 0) {
+      HoldLocked(FFd);  // before it has a name
+      FTempLock = KeepLock(FFd);
+      return true;
+    }
     // Only a file system without unnamed files goes on to a named one.
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return false;
   }
   for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
     FTempName = TemporaryName(FFolder);
     FFd = open(FTempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (FFd >= 0) return true;
+    if (FFd >= 0) {
+      // Another save's sweep may have taken the file in the moment before it was
+      // locked: then the next name.
+      struct stat made {}, named {};
+      if (HoldLocked(FFd) && fstat(FFd, &made) == 0 && lstat(FTempName.c_str(), &named) == 0 && SameFile(made, named)) {
+        FTempLock = KeepLock(FFd);
+        return true;
+      }
+      close(std::exchange(FFd, -1));
+      FTempName.clear();
+      continue;
+    }
     FTempName.clear();
     if (errno != EEXIST) return false;
   }
@@ -360,7 +458,7 @@ bool TSafeSave::Write(TByteParts Parts) {
     FStage = TStage::Written;
     return true;
   }
-  RemoveStaleTemporaries(FFolder);
+  RemoveStaleTemporaries(FFolder, FTempName.substr(FTempName.rfind('/') + 1));
   if (!WriteAll(FFd, Parts) || !Sync(FFd)) return Fail(errno);
   FStage = TStage::Written;
   return true;
@@ -390,16 +488,17 @@ bool TSafeSave::Prepare() {
 bool TSafeSave::PutInPlace(bool KeepOld) {
   if (FInPlace) return WriteInPlace();
   if (KeepOld) {
-    struct stat old {};
-    if (lstat(FPath.c_str(), &old) == 0) {
-      if (!S_ISREG(old.st_mode)) return Fail(S_ISDIR(old.st_mode) ? EISDIR : EEXIST);
-      // The two names change places in one step: the old file takes the new one's
-      // hidden name. A file system that cannot do so gets a second link first.
-      if (renameat2(AT_FDCWD, FTempName.c_str(), AT_FDCWD, FPath.c_str(), RENAME_EXCHANGE) == 0) {
-        FOldName = std::exchange(FTempName, std::string());
-        FReplaced = true;
-        return true;
-      }
+    // The old file is held locked before it gets its hidden name.
+    FOldLock = OpenLocked(FPath);
+    if (FOldLock < 0 && errno != ENOENT) return Fail(errno);
+  }
+  if (FOldLock >= 0) {
+    // The two names change places in one step: the old file takes the new one's
+    // hidden name. A file system that cannot do so gets a second link first.
+    if (renameat2(AT_FDCWD, FTempName.c_str(), AT_FDCWD, FPath.c_str(), RENAME_EXCHANGE) == 0) {
+      FOldName = std::exchange(FTempName, std::string());
+      FReplaced = true;
+    } else {
       if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return Fail(errno);
       for (int attempt = 0; attempt < kTempNameAttempts && FOldName.empty(); ++attempt) {
         const std::string name = TemporaryName(FFolder);
@@ -409,9 +508,30 @@ bool TSafeSave::PutInPlace(bool KeepOld) {
           return Fail(errno);
       }
       if (FOldName.empty()) return Fail(EEXIST);
-    } else if (errno != ENOENT) {
-      return Fail(errno);
     }
+    // What now has the hidden name is what held the target's name at that moment,
+    // which need not be the file looked at before: a folder or a link put in its
+    // place meanwhile goes back where it was, and the output is not written.
+    struct stat held {}, kept {};
+    const bool seen = lstat(FOldName.c_str(), &kept) == 0;
+    if (!seen || !S_ISREG(kept.st_mode)) {
+      const int error = seen && S_ISDIR(kept.st_mode) ? EISDIR : EEXIST;
+      if (FReplaced) {
+        if (renameat2(AT_FDCWD, FOldName.c_str(), AT_FDCWD, FPath.c_str(), RENAME_EXCHANGE) != 0) return Fail(errno);
+        FTempName = std::exchange(FOldName, std::string());
+        FReplaced = false;
+      } else {
+        // A second link is never made to a folder: this one was named by the link.
+        unlink(FOldName.c_str());
+        FOldName.clear();
+      }
+      return Fail(error);
+    }
+    if (fstat(FOldLock, &held) != 0 || !SameFile(held, kept)) {
+      CloseLock(FOldLock);
+      FOldLock = OpenLocked(FOldName);
+    }
+    if (FReplaced) return true;
   }
   if (std::rename(FTempName.c_str(), FPath.c_str()) != 0) return Fail(errno);
   FTempName.clear();
@@ -425,13 +545,36 @@ bool TSafeSave::PutBack() {
   if (back) {
     FOldName.clear();
     FReplaced = false;
+  } else if (!FOldName.empty()) {
+    KeepOld();
   }
   return back;
+}
+
+void TSafeSave::KeepOld() {
+  FKeptName = FOldName;
+  for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
+    const std::string name = FPath + std::string(kKeptInfix) + RandomToken(kKeptTokenLength);
+    int r = link(FOldName.c_str(), name.c_str());
+    if (r == 0) {
+      unlink(FOldName.c_str());
+    } else if (errno != EEXIST) {
+      // A file system without second links may still rename.
+      r = renameat2(AT_FDCWD, FOldName.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE);
+      if (r != 0 && errno != EEXIST) return;  // it stays under its hidden name
+    }
+    if (r == 0) {
+      FKeptName = name;
+      FOldName.clear();
+      return;
+    }
+  }
 }
 
 void TSafeSave::DropOld() {
   if (!FOldName.empty()) unlink(FOldName.c_str());
   FOldName.clear();
+  CloseLock(FOldLock);
 }
 
 bool TSafeSave::WriteInPlace() {

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The Mirelu developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// libpng and libimagequant for the composer, loaded when they are first called.
+// libpng, zlib and libimagequant for the composer, loaded when they are first called.
 //
 // Most lists hold only BMP pictures without a colour limit, and most runs write only
 // the BMP result: they call neither library. Linked as usual, both (with zlib, the
@@ -16,6 +16,7 @@
 #include <dlfcn.h>
 #include <libimagequant.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +48,11 @@ class TLibrary {
 
 TLibrary& Png() {
   static TLibrary library(MIRELU_PNG_SONAME);
+  return library;
+}
+
+TLibrary& Zlib() {
+  static TLibrary library(MIRELU_ZLIB_SONAME);
   return library;
 }
 
@@ -144,6 +150,21 @@ MIRELU_FORWARD(Png, int, png_image_finish_read,
                (png_imagep image, png_const_colorp background, void* buffer, png_int_32 row_stride, void* colormap),
                (image, background, buffer, row_stride, colormap))
 MIRELU_FORWARD(Png, void, png_image_free, (png_imagep image), (image))
+MIRELU_FORWARD(Png, void, png_set_keep_unknown_chunks,
+               (png_structrp png_ptr, int keep, png_const_bytep chunk_list, int num_chunks),
+               (png_ptr, keep, chunk_list, num_chunks))
+MIRELU_FORWARD(Png, void, png_set_chunk_malloc_max, (png_structrp png_ptr, png_alloc_size_t user_chunk_cache_max),
+               (png_ptr, user_chunk_cache_max))
+MIRELU_FORWARD(Png, void, png_set_chunk_cache_max, (png_structrp png_ptr, png_uint_32 user_chunk_cache_max),
+               (png_ptr, user_chunk_cache_max))
+
+// ---------------------------------------------------------------- zlib
+
+MIRELU_FORWARD(Zlib, int, inflateInit_, (z_streamp strm, const char* version, int stream_size),
+               (strm, version, stream_size))
+MIRELU_FORWARD(Zlib, int, inflate, (z_streamp strm, int flush), (strm, flush))
+MIRELU_FORWARD(Zlib, int, inflateEnd, (z_streamp strm), (strm))
+MIRELU_FORWARD(Zlib, uLong, crc32, (uLong crc, const Bytef* buf, uInt len), (crc, buf, len))
 
 // ---------------------------------------------------------------- libimagequant
 

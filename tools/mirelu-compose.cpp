@@ -9,6 +9,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -85,8 +86,10 @@ LIST が "-" なら標準入力から読みます。LIST が FIFO (名前付き�
   "..", シンボリックリンク、ハードリンクでも)、また2つの出力が同じファイルなら、
   何も書きません。
   書くファイルはすべて書き終えてから入れ替えます。状態テキストは入れ替える前に
-  標準出力に出し、標準出力に書けなければどのファイルも入れ替えません。どれかが
-  書けなければ、どのファイルも元のままです。
+  標準出力に出します (書けなくても保存は続けます)。--rows の行テキストを標準出力に
+  書けなければ、どのファイルも入れ替えません。どれかが書けなければ、どのファイルも
+  元のままです。システムが元のファイルを戻させないときは、新しくなった出力と、
+  元のファイルを残した名前 (NAME.old-XXXXXX) を標準エラーに出します。
 
 リストファイル (UTF-8、1行に1行分、一番上の行が最初):
   anim-colors N
@@ -134,7 +137,7 @@ LIST が "-" なら標準入力から読みます。LIST が FIFO (名前付き�
   1  失敗: リストが読めない (フォルダ、16 MiB を超える、UTF-8 でない)、行の書き方が
      違う、画像が検査に通らない、数が整数でない、画像行がない (-o と書き出し)、
      出力がリストの画像かリストファイルかほかの出力と同じ、ファイルを作成できない、
-     標準出力に書けない、--strict で警告がある。
+     --rows の行テキストを標準出力に書けない、--strict で警告がある。
      メッセージは標準エラーに出し (リストの誤りはファイル名と行番号付き)、何も
      書きません。
   2  コマンドラインの誤り (不明なオプション、値のないオプション、ファイル名のない
@@ -345,10 +348,27 @@ void ReportSaveFailure(const std::string& Name, const TSaveResult& Result) {
   if (!reason.empty()) Err({"理由: ", reason, "\n"});
 }
 
-bool StandardOutputFailed() {
-  if (FlushedOut()) return false;
+// Standard output that the user asked for (Asked: the rows) and that could not be
+// written, or that the program was started without: true after saying so. The
+// status lines alone are not worth failing a save for.
+bool StandardOutputFailed(bool Asked, bool Closed) {
+  if (!Asked) return false;
+  if (FlushedOut() && !Closed) return false;
   Err({kProgram, ": 標準出力に書き込めません\n"});
   return true;
+}
+
+// A commit that failed: which outputs now hold new files, where the old bytes of
+// those that replaced a file are kept, and that every other output is as it was.
+void ReportCommitFailure(const TSafeSaveSet& Saves) {
+  ReportSaveFailure(Saves.Failed()->Target(), Saves.Failed()->Result());
+  bool anyNew = false;
+  for (const auto& save : Saves.Saves()) {
+    if (!save->TargetIsNew()) continue;
+    anyNew = true;
+    Err({kProgram, ": ", NotPutBackText(save->Target(), save->KeptOld()), "\n"});
+  }
+  Err({kProgram, anyNew ? ": ほかの出力ファイルは元のままです。\n" : ": どの出力ファイルも元のままです。\n"});
 }
 
 // The option that names an output.
@@ -422,15 +442,14 @@ void ReportOutputsFailure(const TOutputsResult& Result, const TTypedAnimCount& A
   }
 }
 
-}  // namespace
+// What the composer is doing, for a message when its memory runs out.
+const char* gDoing = "起動";
 
-int main(int argc, char** argv) {
-  KeepFreedMemory();
-  UseBinaryStandardStreams();
-  IgnoreFileSizeSignal();
+int Compose(int argc, char** argv, TClosedStreams closed) {
   TOptions options;
   int exitCode = kExitOk;
   if (!ParseOptions(argc, argv, options, exitCode)) return exitCode;
+  gDoing = "リストの読み込み";
 
   std::string text;
   if (!ReadList(options.List, text)) return kExitFailed;
@@ -451,6 +470,7 @@ int main(int argc, char** argv) {
   TMemoryEdit numAnimColors(typedAnimColors);
   TMemoryImage image;
   TItemListObject list(listBox, numColors, numAnimColors, image);
+  gDoing = "画像の読み込み";
   std::vector<TPictureFailure> failures = BuildList(list, file.Rows, folder);
   for (const auto& failure : failures) Err({LineText(options.List, failure.Line, failure.Text), "\n"});
   if (!failures.empty()) return kExitFailed;
@@ -466,6 +486,7 @@ int main(int argc, char** argv) {
   if (OutputsClash(list, names.Files(), options.List, lines)) return kExitFailed;
 
   // One composition gives the result, the preview, the exports and the warnings.
+  gDoing = "合成";
   TListOutputs outputs(list, names, typedAnimColors);
   if (const TOutputsResult check = outputs.Check(); !check.Written()) {
     ReportOutputsFailure(check, outputs.AnimCount());
@@ -486,6 +507,7 @@ int main(int argc, char** argv) {
   // Every file is written beside its target before any is put in place, and standard
   // output is written before that, so that a failure of either leaves every file as
   // it was.
+  gDoing = "出力ファイルの書き込み";
   TSafeSaveSet saves;
   if (const TOutputsResult written = outputs.Write(saves); !written.Written()) {
     ReportOutputsFailure(written, outputs.AnimCount());
@@ -493,17 +515,30 @@ int main(int argc, char** argv) {
   }
   const TSaveResult saved{TSaveStatus::Saved, 0};
   for (const auto& save : saves.Saves()) Out({SaveResultText(saved, save->Target()), "\n"});
-  if (StandardOutputFailed()) return kExitFailed;
+  if (StandardOutputFailed(options.Rows, closed.Output)) return kExitFailed;
   if (!saves.Commit()) {
-    // The lines above named every file before the commit: say that none of them is new.
-    ReportSaveFailure(saves.Failed()->Target(), saves.Failed()->Result());
-    const auto& all = saves.Saves();
-    if (std::none_of(all.begin(), all.end(), [](const auto& save) { return save->Result().Saved(); }))
-      Err({kProgram, ": どの出力ファイルも元のままです。\n"});
+    // The lines above named every file before the commit: say which are not new.
+    ReportCommitFailure(saves);
     return kExitFailed;
   }
   // In place, but the folder could not be flushed: said once the commit knows it.
   for (const auto& save : saves.Saves())
     if (save->Result().Status != TSaveStatus::Saved) Err({SaveResultText(save->Result(), save->Target()), "\n"});
   return kExitOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const TClosedStreams closed = OpenStandardStreams();
+  KeepFreedMemory();
+  UseBinaryStandardStreams();
+  IgnoreFileSizeSignal();
+  try {
+    return Compose(argc, argv, closed);
+  } catch (const std::bad_alloc&) {
+    // Every file written so far went with the saves that were unwound.
+    Err({kProgram, ": メモリが足りません (", gDoing, ")。何も書いていません\n"});
+    return kExitFailed;
+  }
 }

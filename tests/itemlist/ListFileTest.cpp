@@ -160,6 +160,8 @@ TEST(ListFile, WhatIsWrittenReadsBack) {
                   Picture("/abs/x.bmp", 300, 0, false),
                   Picture("tab\there.bmp", -1, 15, true),
                   Picture("a\"b.bmp", 255, 6, false),
+                  // no space, but a quote first: read bare, it would be taken for a quoted name
+                  Picture("\"lead.bmp", 2, 15, false),
                   Free(),
                   Picture("\xE7\x94\xBB\xE5\x83\x8F y.bmp", kNoTransparent, 1, true),
                   Picture("full.png", kNoTransparent, 15, false, 1, false),
@@ -635,7 +637,11 @@ INSTANTIATE_TEST_SUITE_P(
                       SharedCase{"OwnSettings", "a transparent=3;a mask=9 anim;a;a transparent=3;gap 4 anim;a mask=9 anim"},
                       SharedCase{"PastAFullPalette", "free;a;b;a;b;a;b;a"},
                       SharedCase{"UpperRowDoesNotFit", "gap -150;a;gap 250;a"},
-                      SharedCase{"FreeRowBetween", "a mask=3;free;a mask=3;b transparent=0"}),
+                      SharedCase{"FreeRowBetween", "a mask=3;free;a mask=3;b transparent=0"},
+                      // a reduced picture is no picture of a row without the limit, nor of one
+                      // that dithers (a has 40 colours)
+                      SharedCase{"ReducedThenWhole", "a colors=4;a;a mask=5"},
+                      SharedCase{"DitheredAndNot", "a colors=4 dither;a colors=4;a colors=4 dither"}),
     [](const auto& info) { return std::string(info.param.Label); });
 
 TEST_F(ListTest, RowsOfOneFileShareItUntilOneChangesItsSettings) {

@@ -14,6 +14,10 @@
 #include "picture/Animation.h"
 #include "tests/common/ListFixture.h"
 #include "tests/common/PngRead.h"
+#ifndef _WIN32
+#include "tests/common/ChildText.h"
+#include "tests/common/FailRenames.h"
+#endif
 
 using namespace listtest;
 
@@ -322,5 +326,38 @@ TEST_F(PaletteViewTest, NoFileIsPutInPlaceWhenOneFails) {
   EXPECT_EQ(save.FailedPath(), "taken.gpl");
   EXPECT_EQ(Dir.List(), (std::vector<std::string>{"a.bmp", "b.bmp", "taken.gpl"}));
 }
+
+#ifndef _WIN32
+// Every rename fails while names may still change places (as on a failing file
+// system): the first export is in place before the second fails, and its old file
+// cannot be put back. The status names the failure, the file that is new all the
+// same, and where its old bytes are kept.
+TEST_F(PaletteViewTest, AFileThatCannotBePutBackIsNamed) {
+  BuildWorkedExample();
+  const TPaletteView view = ComposeView(*List);
+  const auto bytes = [](const std::string& Text) { return std::vector<uint8_t>(Text.begin(), Text.end()); };
+  ASSERT_TRUE(testbmp::WriteFile("start.png", bytes("the old picture")));
+  ASSERT_TRUE(testbmp::WriteFile("start.gpl", bytes("the old palette")));
+  const std::vector<TExportFile> files = {CompositePngExport(*view.Composite, "start.png"),
+                                          GimpPaletteExport(view, 16, "start.gpl")};
+  const childtext::TResult child = childtext::Run([&](std::string& Text) {
+    if (!failrenames::Install()) return 2;
+    TExportSave save;
+    if (!save.Write(files) || save.Commit()) return 3;
+    Text = save.StatusText();
+    return 0;
+  });
+  if (child.Exit == 2) GTEST_SKIP() << "cannot make renames fail here";
+  ASSERT_EQ(child.Exit, 0);
+  const std::string& text = child.Text;
+  const std::string prefix =
+      "Error:start.gplを作成できませんでした。start.png は新しいファイルになりました。元のファイルを戻せなかったので、start.png.old-";
+  ASSERT_TRUE(text.starts_with(prefix)) << text;
+  const std::string kept = text.substr(prefix.size(), 6);
+  EXPECT_EQ(text, prefix + kept + " に残してあります。");
+  EXPECT_EQ(testbmp::ReadFile("start.png.old-" + kept), bytes("the old picture"));
+  EXPECT_EQ(testbmp::ReadFile("start.gpl"), bytes("the old palette"));
+}
+#endif
 
 }  // namespace

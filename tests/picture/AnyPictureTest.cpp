@@ -111,6 +111,25 @@ INSTANTIATE_TEST_SUITE_P(Depths, LoadDepth,
                                            DepthCase{"FourShortPalette", 4, false, 5}),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// An index that stands only in the last pixel of each packed byte (x % 8 == 7 at one
+// bit) is one of the picture's colours, as any other.
+TEST(LoadDepthTest, AnIndexOnlyInTheLastPixelOfEachByteIsKept) {
+  for (const uint16_t bits : {uint16_t{1}, uint16_t{2}, uint16_t{4}}) {
+    SCOPED_TRACE(bits);
+    const int perByte = 8 / bits;
+    const uint8_t last = static_cast<uint8_t>((1 << bits) - 1);  // the highest index, in the low bits
+    testbmp::Fields fields;
+    fields.biBitCount = bits;
+    fields.biClrUsed = 0;
+    fields.palette = Palette(size_t{1} << bits);
+    fields.bfOffBits = 0;
+    fields.pixels.assign(size_t{kPixelCount} / perByte, last);
+    auto bmp = Parse(testbmp::Build(fields));
+    EXPECT_TRUE(ShowsColours(*bmp, [&](int p) { return QuadToColor(QuadAt(p % perByte == perByte - 1 ? last : 0)); }));
+    EXPECT_EQ(bmp->NumColors, 2);
+  }
+}
+
 // --- where the pixels start ---------------------------------------------------------
 
 struct OffsetCase {

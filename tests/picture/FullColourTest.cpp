@@ -64,6 +64,7 @@ struct BmpForm {
   uint32_t InfoSize;                 // 40: masks after the header; 108: in it, alpha too
   std::array<uint32_t, 4> Masks;     // red, green, blue, alpha (alpha only in a long header)
   bool TopDown;
+  bool NoOffBits = false;            // bfOffBits 0: the pixels follow the headers and masks
 };
 
 // The word a pixel is written as under Masks: each channel's top bits.
@@ -98,10 +99,11 @@ std::vector<uint8_t> WriteBmp(const BmpForm& f, const TRgbaPicture& Picture) {
   if (f.InfoSize > 40) {
     s.infoExtra = masks;
     s.infoExtra.resize(f.InfoSize - 40, 0);
-  } else if (f.Compression == 3) {
-    s.infoExtra.assign(masks.begin(), masks.begin() + 12);
+  } else if (f.Compression != 0) {
+    // the colour masks after the header, and the alpha mask too for ALPHABITFIELDS (6)
+    s.infoExtra.assign(masks.begin(), masks.begin() + (f.Compression == 6 ? 16 : 12));
   }
-  s.bfOffBits = 14 + f.InfoSize + (f.InfoSize == 40 && f.Compression == 3 ? 12 : 0);
+  s.bfOffBits = f.NoOffBits ? 0 : 14 + f.InfoSize + (f.InfoSize == 40 ? s.infoExtra.size() : 0);
   const size_t bytes = f.BitCount / 8;
   const size_t stride = (kBmpWidth * bytes + 3) & ~size_t{3};
   s.pixels.assign(stride * kBmpHeight, 0);
@@ -148,7 +150,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BmpForm{"rgb16", 16, 0, 40, k555, false}, BmpForm{"bitfields565", 16, 3, 40, k565, false},
                       BmpForm{"rgb24", 24, 0, 40, k888, false}, BmpForm{"rgb24topdown", 24, 0, 40, k888, true},
                       BmpForm{"rgb32", 32, 0, 40, k888, false},
-                      BmpForm{"v4bitfields32alpha", 32, 3, 108, k8888Bgra, false}),
+                      BmpForm{"v4bitfields32alpha", 32, 3, 108, k8888Bgra, false},
+                      BmpForm{"alphabitfields32", 32, 6, 40, k8888Bgra, false},
+                      // the masks in a V2 (52 bytes: colours) and a V3 header (56: alpha too)
+                      BmpForm{"v2bitfields565", 16, 3, 52, k565, false},
+                      BmpForm{"v3bitfields32alpha", 32, 3, 56, k8888Bgra, false},
+                      BmpForm{"bitfields565NoOffBits", 16, 3, 40, k565, false, true},
+                      BmpForm{"v3bitfields32NoOffBits", 32, 3, 56, k8888Bgra, false, true}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 struct Refusal {
@@ -179,10 +187,11 @@ INSTANTIATE_TEST_SUITE_P(FullColour, RefusedBmp,
                                            Refusal{"tall", [] { auto s = Rgb24(); s.biHeight = 401; return s; }(),
                                                    TLoadResult::BadHeight},
                                            Refusal{"indexed", testbmp::Fields{}, TLoadResult::Not256Colors},
+                                           // a full-colour BMP of a kind this reader does not take
                                            Refusal{"rle24", [] { auto s = Rgb24(); s.biCompression = 1; return s; }(),
-                                                   TLoadResult::Not256Colors},
+                                                   TLoadResult::FullColourUnreadable},
                                            Refusal{"core header", [] { auto s = Rgb24(); s.biSize = 12; return s; }(),
-                                                   TLoadResult::Not256Colors}),
+                                                   TLoadResult::FullColourUnreadable}),
                          [](const auto& info) {
                            std::string name = info.param.Name;
                            for (char& c : name)
@@ -198,6 +207,13 @@ TEST(FullColour, AShortBmpDecodesItsMissingPixelsAsBlack) {
   EXPECT_EQ(decoded.Rgba[(10 * kBmpWidth - 1) * 4], 0x80);
   EXPECT_EQ(decoded.Rgba[10 * kBmpWidth * 4], 0);
   EXPECT_EQ(decoded.Rgba[10 * kBmpWidth * 4 + 3], 255);
+  EXPECT_TRUE(decoded.EndedEarly);
+  // Every row there but the last one's last byte; then all of it (the last row needs
+  // no padding after it).
+  s.pixels.assign(size_t{kPixelCount} * 3 - 1, 0x80);
+  EXPECT_TRUE(Decoded(testbmp::Build(s)).EndedEarly);
+  s.pixels.push_back(0x80);
+  EXPECT_FALSE(Decoded(testbmp::Build(s)).EndedEarly);
 }
 
 // ---------------------------------------------------------------- PNG forms
@@ -309,7 +325,7 @@ TEST(FullColour, APngIsRefusedForItsSizeOrWhenItIsBroken) {
   std::vector<uint8_t> png = BlackPng(kBmpHeight);
   EXPECT_EQ(DecodeFullColour(png, picture), TLoadResult::Loaded);
   png.resize(png.size() / 2);
-  EXPECT_EQ(DecodeFullColour(png, picture), TLoadResult::Not256Colors);
+  EXPECT_EQ(DecodeFullColour(png, picture), TLoadResult::FullColourEndedEarly);
   EXPECT_EQ(DecodeFullColour(std::vector<uint8_t>{0x89, 'P', 'N', 'G'}, picture), TLoadResult::Not256Colors);
 }
 

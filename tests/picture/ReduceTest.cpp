@@ -321,6 +321,20 @@ TEST_F(LoadWithLimit, AnIndexedPictureOverTheLimitIsReduced) {
   EXPECT_EQ(limited->InfoHeader.biBitCount, 8);
 }
 
+// A full-colour BMP whose file ends before its pixels loads, black past the end, and
+// says that it ended early, as an indexed one does.
+TEST_F(LoadWithLimit, AShortFullColourBmpLoadsAndSaysSo) {
+  testbmp::Fields s;
+  s.biBitCount = 24;
+  s.palette.clear();
+  s.pixels.assign(size_t{kBmpWidth} * 3 * 10, 0xFF);  // ten white rows
+  auto picture = std::make_unique<T256BmpObject>(Write("short24.bmp", testbmp::Build(s)), Limited(16, false));
+  ASSERT_TRUE(picture->Loaded) << picture->Message;
+  EXPECT_TRUE(picture->EndedEarly);
+  EXPECT_EQ(picture->Colors[picture->Pixels[0]], 0xFFFFFFu);
+  EXPECT_EQ(picture->Colors[picture->Pixels[kPixelCount - 1]], 0u);
+}
+
 struct LimitRefusal {
   const char* Name;
   const char* File;
@@ -337,6 +351,16 @@ TEST_P(LimitedLoadRefusal, SaysWhy) {
   wide.palette.clear();
   Write("wide24.bmp", testbmp::Build(wide));
   Write("text.png", {'h', 'e', 'l', 'l', 'o'});
+  // A full-colour PNG cut in the middle of its image data, and a compressed
+  // 24-bit BMP, which no reader takes.
+  std::vector<uint8_t> cut = testbmp::ReadFile(Fixture("fullcolour-rgba.png"));
+  cut.resize(cut.size() / 2);
+  Write("cut.png", cut);
+  testbmp::Fields rle24;
+  rle24.biBitCount = 24;
+  rle24.biCompression = 1;
+  rle24.palette.clear();
+  Write("rle24.bmp", testbmp::Build(rle24));
   const std::string file = GetParam().File;
   const std::string path = file.find('/') == std::string::npos ? Dir / file : Fixture(file.substr(1));
   auto picture = std::make_unique<T256BmpObject>(path, GetParam().Settings);
@@ -351,7 +375,12 @@ INSTANTIATE_TEST_SUITE_P(
                      "Error!!256色を超える画像です。リストの行に colors=256 を付けると減色して読み込みます"},
         LimitRefusal{"wide_full_colour", "wide24.bmp", Limited(8, false), "Error!!画像の幅が320ドットではありません"},
         LimitRefusal{"not_a_picture", "text.png", Limited(8, false), "Error!!BMP でも PNG でもありません"},
-        LimitRefusal{"missing", "none.png", Limited(8, false), "Error!!ファイルを読み込む事ができませんでした"}),
+        LimitRefusal{"missing", "none.png", Limited(8, false), "Error!!ファイルを読み込む事ができませんでした"},
+        // a row that has a limit is never told to add one
+        LimitRefusal{"cut_full_colour_png", "cut.png", Limited(16, false),
+                     "Error!!フルカラーの PNG が途中で終わっているので減色できません"},
+        LimitRefusal{"compressed_full_colour_bmp", "rle24.bmp", Limited(16, false),
+                     "Error!!このフルカラーの画像は読めません (対応していない形式か、壊れています)"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -1,11 +1,14 @@
 // SPDX-FileCopyrightText: 2026 The Mirelu developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/fanotify.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -15,12 +18,17 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "platform/fileio.h"
+#include "tests/common/ChildText.h"
+#include "tests/common/FailRenames.h"
 #include "tests/common/TempDir.h"
 #include "tests/common/TestBmp.h"
 #include "tests/common/Unprivileged.h"
@@ -65,6 +73,38 @@ FileState StateOf(const std::string& Path) {
 
 bool MakeFile(const std::string& Path, const std::vector<uint8_t>& Bytes, uid_t Owner, mode_t Mode) {
   return testbmp::WriteFile(Path, Bytes) && chown(Path.c_str(), Owner, Owner) == 0 && chmod(Path.c_str(), Mode) == 0;
+}
+
+// Watches the opens of files in Folder, each of which then waits for an answer: -1
+// where the system does not permit it.
+int WatchOpens(const std::string& Folder) {
+  const int watch = fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY);
+  if (watch >= 0 && fanotify_mark(watch, FAN_MARK_ADD, FAN_OPEN_PERM | FAN_EVENT_ON_CHILD, AT_FDCWD, Folder.c_str()) != 0) {
+    close(watch);
+    return -1;
+  }
+  return watch;
+}
+
+// Lets each open in the watched folder go on once OnOpen has looked at the file being
+// opened, until Child has exited; closes Watch and gives the child's wait status.
+int AnswerOpens(int Watch, pid_t Child, const std::function<void(int Fd)>& OnOpen) {
+  int status = 0;
+  while (waitpid(Child, &status, WNOHANG) == 0) {
+    pollfd ready{Watch, POLLIN, 0};
+    if (poll(&ready, 1, 50) <= 0) continue;
+    alignas(fanotify_event_metadata) char events[4096];
+    ssize_t n = read(Watch, events, sizeof events);
+    for (auto* e = reinterpret_cast<fanotify_event_metadata*>(events); n > 0 && FAN_EVENT_OK(e, n);
+         e = FAN_EVENT_NEXT(e, n)) {
+      if (e->fd >= 0) OnOpen(e->fd);
+      const fanotify_response allow{e->fd, FAN_ALLOW};
+      EXPECT_EQ(write(Watch, &allow, sizeof allow), static_cast<ssize_t>(sizeof allow));
+      if (e->fd >= 0) close(e->fd);
+    }
+  }
+  close(Watch);
+  return status;
 }
 
 // ---------------------------------------------------------------- sets, all or none
@@ -184,6 +224,50 @@ TEST(SaveSetTest, TwoSavesOfOneFileArePutBackInTurn) {
   EXPECT_EQ(set.Failed()->Target(), dir / "b.bmp");
   EXPECT_EQ(set.Failed()->Result().Errno, EISDIR);
   EXPECT_TRUE(StateOf(name) == before);
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"a.bmp", "b.bmp"}));
+}
+
+// A folder put in an output's place at the last moment, while the commit holds the
+// old file it looked at (here: at the moment it opens it), is not moved aside under
+// a hidden name: it stays where it was with what it holds, the output is not
+// written, and no other target changes.
+TEST(SaveSetTest, FolderPutInTheTargetsPlaceDuringTheCommitStays) {
+  TempDir dir;
+  ASSERT_TRUE(testbmp::WriteFile(dir / "a.bmp", Pattern(100, 1)));
+  ASSERT_TRUE(testbmp::WriteFile(dir / "b.bmp", Pattern(100, 2)));
+  ASSERT_EQ(mkdir((dir / "folder").c_str(), 0755), 0);
+  ASSERT_TRUE(testbmp::WriteFile(dir / "folder/inside.txt", {7}));
+  const FileState b = StateOf(dir / "b.bmp");
+  struct stat a {};
+  ASSERT_EQ(stat((dir / "a.bmp").c_str(), &a), 0);
+  const int watch = WatchOpens(dir.path());
+  if (watch < 0) GTEST_SKIP() << "cannot watch opens here";
+
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    TSafeSaveSet set;
+    if (!WriteBytes(set.Add(dir / "a.bmp"), Pattern(100, 3)) || !WriteBytes(set.Add(dir / "b.bmp"), Pattern(100, 4)))
+      _exit(60);
+    if (set.Commit()) _exit(61);
+    if (set.Failed() == nullptr || set.Failed()->Target() != dir / "a.bmp") _exit(62);
+    if (set.Failed()->Result().Errno != EISDIR) _exit(63);
+    _exit(set.Saves()[0]->TargetIsNew() || set.Saves()[1]->TargetIsNew() ? 64 : 0);
+  }
+  // When the save opens the old a.bmp, the folder takes its name.
+  bool swapped = false;
+  const int status = AnswerOpens(watch, child, [&](int fd) {
+    struct stat st {};
+    if (!swapped && fstat(fd, &st) == 0 && st.st_ino == a.st_ino && st.st_dev == a.st_dev)
+      swapped = unlink((dir / "a.bmp").c_str()) == 0 && rename((dir / "folder").c_str(), (dir / "a.bmp").c_str()) == 0;
+  });
+  ASSERT_TRUE(swapped) << "the save never opened the old a.bmp";
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "61: committed, 62/63: another failure, 64: a target said to be new";
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "a.bmp"));
+  EXPECT_EQ(testbmp::ReadFile(dir / "a.bmp/inside.txt"), std::vector<uint8_t>{7});
+  EXPECT_TRUE(StateOf(dir / "b.bmp") == b);
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"a.bmp", "b.bmp"}));
 }
 
@@ -340,6 +424,65 @@ INSTANTIATE_TEST_SUITE_P(Cases, SaveInPlaceWithoutRoom,
                                            RoomCase{"FullDisk", true, ENOSPC}),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// The file size limit refuses a file past it, not one that reaches it exactly.
+TEST(SaveInPlaceTest, FileOfExactlyTheSizeLimitIsSaved) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to make a folder the user may not write";
+  TempDir dir;
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((dir / "ro").c_str(), 0755), 0);
+  const std::string name = dir / "ro/out.bmp";
+  constexpr rlim_t kLimit = 64 * 1024;
+  for (const size_t size : {size_t{kLimit}, size_t{kLimit + 1}}) {
+    SCOPED_TRACE(size);
+    ASSERT_TRUE(MakeFile(name, Pattern(3000, 1), kNobody, 0644));
+    ASSERT_EQ(chmod((dir / "ro").c_str(), 0555), 0);
+    const int result = unprivileged::Run([&] {
+      IgnoreFileSizeSignal();
+      const rlimit limit{kLimit, kLimit};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 70;
+      TSafeSave save(name);
+      if (!WriteBytes(save, Pattern(size, 2)) || !save.InPlace()) return 71;
+      if (size <= kLimit) return save.Commit() && save.Result().Status == TSaveStatus::Saved ? 0 : 72;
+      return !save.Commit() && save.Result().Errno == EFBIG ? 0 : 73;
+    });
+    ASSERT_NE(result, unprivileged::kCannotDrop) << "cannot drop to an unprivileged user";
+    EXPECT_EQ(result, 0) << "71: not in place, 72: refused, 73: not refused";
+    EXPECT_EQ(testbmp::ReadFile(name), size <= kLimit ? Pattern(size, 2) : Pattern(3000, 1));
+    ASSERT_EQ(chmod((dir / "ro").c_str(), 0755), 0);
+  }
+}
+
+// A folder that takes no new file because it may not change (immutable) refuses with
+// EPERM, not EACCES: the file there is saved in place all the same.
+TEST(SaveInPlaceTest, ImmutableFolderTakesTheBytesInPlace) {
+  TempDir dir;
+  const std::string folder = dir / "frozen";
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  ASSERT_TRUE(testbmp::WriteFile(folder + "/out.bmp", Pattern(3000, 1)));
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  int flags = 0;
+  if (ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) {
+    close(fd);
+    GTEST_SKIP() << "no file flags here";
+  }
+  int frozen = flags | FS_IMMUTABLE_FL;
+  if (ioctl(fd, FS_IOC_SETFLAGS, &frozen) != 0) {
+    close(fd);
+    GTEST_SKIP() << "cannot make a folder immutable here (needs root)";
+  }
+  TSafeSave save(folder + "/out.bmp");
+  const bool written = WriteBytes(save, Pattern(5000, 2));
+  const bool inPlace = save.InPlace();
+  const bool committed = written && save.Commit();
+  ioctl(fd, FS_IOC_SETFLAGS, &flags);
+  close(fd);
+  EXPECT_TRUE(written) << std::strerror(save.Result().Errno);
+  EXPECT_TRUE(inPlace);
+  EXPECT_TRUE(committed);
+  EXPECT_EQ(testbmp::ReadFile(folder + "/out.bmp"), Pattern(5000, 2));
+}
+
 // ---------------------------------------------------------------- a folder that cannot be flushed
 //
 // A folder the user may write but not read takes the new file, but cannot be
@@ -376,48 +519,114 @@ TEST(SaveNotFlushedTest, IsSavedButSaysSo) {
 
 // ---------------------------------------------------------------- temporary files left by a kill
 
-// A save removes the temporary files of this user in its folder whose process is
-// gone, and nothing else.
-TEST(SaveStaleTemporariesTest, RemovesThoseOfGoneProcessesOfThisUser) {
+// A save removes the temporary files of this user in its folder that nobody holds,
+// and nothing else: not a file that a live save holds locked (whichever process,
+// whichever namespace), not an old file kept after a failed put-back, and no other
+// name.
+TEST(SaveStaleTemporariesTest, RemovesOnlyThoseThatNobodyHolds) {
   TempDir dir;
-  // A process that is gone, and one that lives while the save runs.
-  std::fflush(nullptr);
-  const pid_t gone = fork();
-  ASSERT_GE(gone, 0);
-  if (gone == 0) _exit(0);
-  ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
-  const pid_t alive = fork();
-  ASSERT_GE(alive, 0);
-  if (alive == 0) {
-    pause();
-    _exit(0);
-  }
-  const std::string g = std::to_string(gone), a = std::to_string(alive);
-  const std::vector<std::string> removed = {".mirelu-" + g + "-0.tmp", ".mirelu-" + g + "-17.tmp"};
-  std::vector<std::string> kept = {".mirelu-" + a + "-0.tmp",  ".mirelu-" + g + "-x.tmp",  ".mirelu-" + g + ".tmp",
-                                   ".mirelu-" + g + "-0.tmp~", "mirelu-" + g + "-0.tmp",   ".mirelu--0.tmp",
-                                   ".mirelu-" + g + "-0.TMP",  "out.bmp"};
+  const std::vector<std::string> removed = {".mirelu-Abcdefgh1234.tmp", ".mirelu-000000000000.tmp"};
+  std::vector<std::string> kept = {
+      ".mirelu-Heldbysave00.tmp",   // locked by a live save
+      ".mirelu-Abcdefgh123.tmp",    // one letter short
+      ".mirelu-Abcdefgh12345.tmp",  // one letter over
+      ".mirelu-Abcdefgh-234.tmp",   // not a letter
+      ".mirelu-Abcdefgh1234.tmp~", "mirelu-Abcdefgh1234.tmp", ".mirelu-Abcdefgh1234.TMP",
+      "out.bmp.old-Abc123",  // an old file kept after a failed put-back
+      "out.bmp"};
   for (const auto& name : removed) ASSERT_TRUE(testbmp::WriteFile(dir / name, {1}));
   for (const auto& name : kept) ASSERT_TRUE(testbmp::WriteFile(dir / name, {1}));
-  // A folder by that name, and another user's file.
-  const std::string folder = ".mirelu-" + g + "-1.tmp";
+  // A folder by such a name, and another user's file.
+  const std::string folder = ".mirelu-Folder000000.tmp";
   ASSERT_EQ(mkdir((dir / folder).c_str(), 0755), 0);
   kept.push_back(folder);
   if (geteuid() == 0) {
-    const std::string others = ".mirelu-" + g + "-2.tmp";
+    const std::string others = ".mirelu-Otheruser000.tmp";
     ASSERT_TRUE(MakeFile(dir / others, {1}, kNobody, 0644));
     kept.push_back(others);
   }
+  const int held = open((dir / ".mirelu-Heldbysave00.tmp").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
 
   const std::vector<uint8_t> bytes = Pattern(10, 1);
   const std::span<const uint8_t> parts[] = {bytes};
   const TSaveResult result = SaveFileSafely(dir / "out.bmp", parts);
-  kill(alive, SIGKILL);
-  waitpid(alive, nullptr, 0);
+  close(held);
   EXPECT_EQ(result.Status, TSaveStatus::Saved);
   std::sort(kept.begin(), kept.end());
   EXPECT_EQ(dir.List(), kept);
 }
+
+// ---------------------------------------------------------------- a system that refuses to put back
+
+// Every rename fails (the file system has begun to fail) while names can still
+// change places: a set of three existing files gets two of them in place before the
+// third fails, and neither can be put back. Each old file is kept beside its target
+// under a name that the next save's sweep leaves alone, and the set says which
+// targets hold new files. Where no second name can be made either, the old file
+// stays under its hidden name, the only copy of it: it is not removed.
+class SaveSetPutBackFails : public ::testing::TestWithParam<bool> {};
+
+TEST_P(SaveSetPutBackFails, OldFilesAreKept) {
+  const bool noSecondNames = GetParam();
+  TempDir dir;
+  const std::vector<std::string> names = {"a.bmp", "b.bmp", "c.bmp"};
+  for (size_t i = 0; i < names.size(); ++i) ASSERT_TRUE(testbmp::WriteFile(dir / names[i], Pattern(100, static_cast<uint8_t>(i))));
+  const childtext::TResult child = childtext::Run([&](std::string& Report) {
+    // Without links, a new file must have its name from the start: /proc is hidden.
+    if (noSecondNames && (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                          mount("mirelu-test", "/proc", "tmpfs", 0, "size=4k") != 0))
+      return kNotPermitted;
+    if (!failrenames::Install(noSecondNames)) return kNotPermitted;
+    TSafeSaveSet set;
+    for (size_t i = 0; i < names.size(); ++i)
+      if (!WriteBytes(set.Add(dir / names[i]), Pattern(100, static_cast<uint8_t>(10 + i)))) return 50;
+    if (set.Commit()) return 51;
+    if (set.Failed() != set.Saves()[2].get() || set.Failed()->Result().Errno != EIO) return 52;
+    // What the set says of each: new or not, and where the old bytes are.
+    for (const auto& save : set.Saves()) Report += (save->TargetIsNew() ? "new " : "old ") + save->KeptOld() + "\n";
+    return 0;
+  });
+  if (child.Exit == kNotPermitted) GTEST_SKIP() << "cannot make renames fail (or hide /proc) here";
+  ASSERT_EQ(child.Exit, 0) << "51: committed, 52: another failure";
+  std::string report = child.Text;
+
+  std::vector<std::string> keptNames;
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::string line = report.substr(0, report.find('\n'));
+    report.erase(0, line.size() + 1);
+    if (names[i] == "c.bmp") {
+      EXPECT_EQ(line, "old ");
+      continue;
+    }
+    // "new DIR/a.bmp.old-XXXXXX" beside the target, or "new DIR/.mirelu-XXXXXXXXXXXX.tmp",
+    // with the old bytes.
+    const std::string prefix = "new " + (noSecondNames ? dir / ".mirelu-" : dir / names[i] + ".old-");
+    ASSERT_TRUE(line.starts_with(prefix)) << line;
+    EXPECT_EQ(line.size(), prefix.size() + (noSecondNames ? 12 + 4 : 6)) << line;
+    const std::string kept = line.substr(4);
+    keptNames.push_back(std::filesystem::path(kept).filename());
+    EXPECT_EQ(testbmp::ReadFile(kept), Pattern(100, static_cast<uint8_t>(i)));
+    EXPECT_EQ(testbmp::ReadFile(dir / names[i]), Pattern(100, static_cast<uint8_t>(10 + i)));
+  }
+  EXPECT_EQ(testbmp::ReadFile(dir / "c.bmp"), Pattern(100, 2));
+  std::vector<std::string> expected = {"a.bmp", "b.bmp", "c.bmp"};
+  expected.insert(expected.end(), keptNames.begin(), keptNames.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(dir.List(), expected);
+  if (noSecondNames) return;
+  // The next save into the folder leaves the kept files alone.
+  const std::vector<uint8_t> bytes = Pattern(10, 1);
+  const std::span<const uint8_t> parts[] = {bytes};
+  EXPECT_EQ(SaveFileSafely(dir / "d.bmp", parts).Status, TSaveStatus::Saved);
+  expected.push_back("d.bmp");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(dir.List(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SaveSetPutBackFails, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "NoSecondNames" : "BesideTheTarget"; });
 
 // ---------------------------------------------------------------- named temporary files
 //
@@ -431,12 +640,8 @@ TEST(SaveTemporaryModeTest, NamedTemporaryIsOnlyThisUsers) {
   const std::string name = dir / "secret.bmp";
   ASSERT_TRUE(testbmp::WriteFile(name, Pattern(3000, 1)));
   ASSERT_EQ(chmod(name.c_str(), 0640), 0);
-  const int watch = fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY);
+  const int watch = WatchOpens(dir.path());
   if (watch < 0) GTEST_SKIP() << "cannot watch opens here";
-  if (fanotify_mark(watch, FAN_MARK_ADD, FAN_OPEN_PERM | FAN_EVENT_ON_CHILD, AT_FDCWD, dir.path().c_str()) != 0) {
-    close(watch);
-    GTEST_SKIP() << "cannot watch opens here";
-  }
 
   std::fflush(nullptr);
   const pid_t child = fork();
@@ -452,22 +657,10 @@ TEST(SaveTemporaryModeTest, NamedTemporaryIsOnlyThisUsers) {
   }
   // The modes of the regular files opened in the folder, at the moment they are opened.
   std::vector<mode_t> opened;
-  int status = 0;
-  while (waitpid(child, &status, WNOHANG) == 0) {
-    pollfd ready{watch, POLLIN, 0};
-    if (poll(&ready, 1, 50) <= 0) continue;
-    alignas(fanotify_event_metadata) char events[4096];
-    ssize_t n = read(watch, events, sizeof events);
-    for (auto* e = reinterpret_cast<fanotify_event_metadata*>(events); n > 0 && FAN_EVENT_OK(e, n);
-         e = FAN_EVENT_NEXT(e, n)) {
-      struct stat st {};
-      if (e->fd >= 0 && fstat(e->fd, &st) == 0 && S_ISREG(st.st_mode)) opened.push_back(st.st_mode & 07777);
-      const fanotify_response allow{e->fd, FAN_ALLOW};
-      EXPECT_EQ(write(watch, &allow, sizeof allow), static_cast<ssize_t>(sizeof allow));
-      if (e->fd >= 0) close(e->fd);
-    }
-  }
-  close(watch);
+  const int status = AnswerOpens(watch, child, [&](int fd) {
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) opened.push_back(st.st_mode & 07777);
+  });
   ASSERT_TRUE(WIFEXITED(status));
   if (WEXITSTATUS(status) == kNotPermitted) GTEST_SKIP() << "cannot hide /proc here";
   EXPECT_EQ(WEXITSTATUS(status), 0);

@@ -2,13 +2,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 #include <unistd.h>
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+
+#include "platform/wide_win.h"
+#else
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #endif
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -40,20 +46,85 @@ struct RunResult {
   std::string Err;
 };
 
+// Starts the composer with Args, no shell between (a shell under load answered for
+// it once), its standard input from Stdin (the test's own when empty), its output
+// and errors into the files Stdout and Stderr; its exit code, or -1.
 #ifdef _WIN32
-// cmd.exe: every word in double quotes (no name here holds one); the whole command
-// in one more pair, which cmd takes off.
-std::string ShellQuote(const std::string& s) { return '"' + s + '"'; }
-std::string ShellCommand(const std::string& command) { return '"' + command + '"'; }
-int ExitCode(int status) { return status; }
-#else
-std::string ShellQuote(const std::string& s) {
-  std::string quoted = "'";
-  for (char c : s) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
+// One argument as the C runtime reads it back from a command line: in double quotes,
+// a quote escaped, and the backslashes before a quote (or the closing one) doubled.
+std::wstring Quoted(const std::wstring& Arg) {
+  std::wstring quoted = L"\"";
+  size_t backslashes = 0;
+  for (wchar_t c : Arg) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    quoted.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted.append(2 * backslashes, L'\\');
+  return quoted + L"\"";
 }
-std::string ShellCommand(const std::string& command) { return command; }
-int ExitCode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+
+HANDLE OpenInherited(const std::string& Path, bool Write) {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  return CreateFileW(Utf8ToWide(Path).c_str(), Write ? GENERIC_WRITE : GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                     &inherit, Write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+int StartComposer(const std::vector<std::string>& Args, const std::string& Stdin, const std::string& Stdout,
+                  const std::string& Stderr) {
+  std::wstring line = Quoted(Utf8ToWide(MIRELU_COMPOSE));
+  for (const std::string& a : Args) line += L" " + Quoted(Utf8ToWide(a));
+  HANDLE in = Stdin.empty() ? GetStdHandle(STD_INPUT_HANDLE) : OpenInherited(Stdin, false);
+  HANDLE out = OpenInherited(Stdout, true), err = OpenInherited(Stderr, true);
+  STARTUPINFOW start{};
+  start.cb = sizeof start;
+  start.dwFlags = STARTF_USESTDHANDLES;
+  start.hStdInput = in;
+  start.hStdOutput = out;
+  start.hStdError = err;
+  PROCESS_INFORMATION process{};
+  const std::wstring program = Utf8ToWide(MIRELU_COMPOSE);
+  const bool started = out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE &&
+                       CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start,
+                                      &process);
+  DWORD exit = static_cast<DWORD>(-1);
+  if (started) {
+    WaitForSingleObject(process.hProcess, INFINITE);
+    GetExitCodeProcess(process.hProcess, &exit);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+  }
+  if (!Stdin.empty() && in != INVALID_HANDLE_VALUE) CloseHandle(in);
+  if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
+  if (err != INVALID_HANDLE_VALUE) CloseHandle(err);
+  return started ? static_cast<int>(exit) : -1;
+}
+#else
+int StartComposer(const std::vector<std::string>& Args, const std::string& Stdin, const std::string& Stdout,
+                  const std::string& Stderr) {
+  std::vector<std::string> all = {MIRELU_COMPOSE};
+  all.insert(all.end(), Args.begin(), Args.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  if (!Stdin.empty()) posix_spawn_file_actions_addopen(&files, 0, Stdin.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&files, 1, Stdout.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&files, 2, Stderr.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = -1;
+  const int error = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&files);
+  if (error != 0) return -1;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 #endif
 
 std::string ReadText(const std::string& Path) {
@@ -78,14 +149,9 @@ class ComposeToolTest : public ListTest {
   // Stdout where its standard output goes.
   RunResult Run(const std::vector<std::string>& Args, const std::string& Stdin = "",
                 const std::string& Stdout = ".run/out") {
-    std::string command = ShellQuote(MIRELU_COMPOSE);
-    for (const std::string& a : Args) command += " " + ShellQuote(a);
-    if (!Stdin.empty()) command += " <" + ShellQuote(Stdin);
-    command += " >" + ShellQuote(Stdout) + " 2>" + ShellQuote(".run/err");
     std::filesystem::remove(".run/out");
-    const int status = std::system(ShellCommand(command).c_str());
     RunResult r;
-    r.Exit = ExitCode(status);
+    r.Exit = StartComposer(Args, Stdin, Stdout, ".run/err");
     r.Out = ReadText(".run/out");
     r.Err = ReadText(".run/err");
     return r;
@@ -667,22 +733,36 @@ TEST_F(ComposeToolTest, DoubleDashEndsTheOptions) {
   EXPECT_EQ(r.Out.substr(0, 5), "a.bmp");
 }
 
-// A standard output that cannot be written is a failure, like any other write, and
-// comes before any file is put in place: none is created or replaced.
-TEST_F(ComposeToolTest, FailedStandardOutputIsAnError) {
+// A standard output that the user asked for (the rows, the help) and that cannot be
+// written is a failure, like any other write, and comes before any file is put in
+// place: none is created or replaced. The status lines of a save are not worth
+// failing it for: the files are saved.
+TEST_F(ComposeToolTest, FailedStandardOutputIsAnErrorWhenAskedFor) {
   if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
   WriteColors("a.bmp", 5);
   WriteText("list.txt", "picture a.bmp\n");
-  WriteText("old.png", "the old export");
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--rows", "list.txt"},
-        std::vector<std::string>{"-o", "out.bmp", "--png", "old.png", "--preview", "list.txt"},
-        std::vector<std::string>{"--help"}}) {
-    RunResult r = Run(args, "", "/dev/full");
-    EXPECT_EQ(r.Exit, 1) << args[0];
-    EXPECT_EQ(r.Err, args[0] == "--help" ? "" : "mirelu-compose: 標準出力に書き込めません\n") << args[0];
-    EXPECT_EQ(Dir.List(), (std::vector<std::string>{".run", "a.bmp", "list.txt", "old.png"})) << args[0];
-    EXPECT_EQ(ReadText("old.png"), "the old export");
+  struct Case {
+    std::vector<std::string> Args;
+    int Exit;
+    std::string Err;
+  };
+  const std::string failed = "mirelu-compose: 標準出力に書き込めません\n";
+  for (const Case& c : {Case{{"--rows", "list.txt"}, 1, failed},
+                        Case{{"--rows", "-o", "out.bmp", "--png", "old.png", "list.txt"}, 1, failed},
+                        Case{{"--help"}, 1, ""},
+                        Case{{"-o", "out.bmp", "--png", "old.png", "--preview", "list.txt"}, 0, ""}}) {
+    WriteText("old.png", "the old export");
+    RunResult r = Run(c.Args, "", "/dev/full");
+    EXPECT_EQ(r.Exit, c.Exit) << c.Args[0];
+    EXPECT_EQ(r.Err, c.Err) << c.Args[0];
+    if (c.Exit != 0) {
+      EXPECT_EQ(Dir.List(), (std::vector<std::string>{".run", "a.bmp", "list.txt", "old.png"})) << c.Args[0];
+      EXPECT_EQ(ReadText("old.png"), "the old export");
+    } else {
+      EXPECT_EQ(Dir.List(), (std::vector<std::string>{".run", "a.bmp", "list.txt", "old.png", "out.bmp", "preview.bmp"}));
+      EXPECT_EQ(ReadText("old.png").substr(1, 3), "PNG");
+      EXPECT_EQ(testbmp::ReadFile("out.bmp").size(), 129078u);
+    }
   }
 }
 
@@ -853,6 +933,9 @@ INSTANTIATE_TEST_SUITE_P(
         // at the edges: a gap of 0 entries, and a palette filled exactly (the free row at 0)
         WarningCase{"GapOfZero", "gap 0\npicture a.bmp\n", {"-o", "out.bmp", "--preview"}, {}},
         WarningCase{"ExactlyFull", "gap 251\npicture a.bmp\n", {"-o", "out.bmp", "--preview"}, {}},
+        // one entry over: a single overlapping index is named alone, not as a range
+        WarningCase{"OneOver", "gap 252\npicture a.bmp\n", {"-o", "out.bmp", "--preview"},
+                    {"総使用色数 257 が256を超えています", "重なるパレット番号: 255"}},
         WarningCase{"AnimCountMatches", "picture a.bmp anim\ngap 4 anim\npicture b.bmp\n",
                     {"--anim-colors", "9", "-o", "out.bmp", "--preview"}, {}},
         // the preview reads no animation count
