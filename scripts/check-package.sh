@@ -56,6 +56,9 @@ else
   work=$(mktemp -d)
   keep=false
 fi
+# The build's tests that drop to an unprivileged user start the composer from the
+# build folder inside, so every user may pass through (mktemp -d makes it 0700).
+chmod 0755 "$work"
 installed=false
 pids=()
 cleanup() {
