@@ -362,6 +362,13 @@ TEST_F(ComposeSaveTest, SquattedTemporaryNamesDoNotStopTheSave) {
 // its standard output is full. Both name
 // their new files from the start, as where unnamed files cannot be had.
 TEST_F(ComposeSaveTest, SweepInAnotherPidNamespaceLeavesLiveTemporaries) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "LeakSanitizer needs the /proc that this test hides from the composers";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "LeakSanitizer needs the /proc that this test hides from the composers";
+#endif
+#endif
   WriteList();
   WriteText("out.bmp", "the old result");
   // A pipe that is full already: the host's composer waits on its status lines,
