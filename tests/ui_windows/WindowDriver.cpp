@@ -141,21 +141,21 @@ bool Send(std::vector<INPUT> Inputs) {
 }
 
 // One KEY of the command line.
-bool Press(const std::string& Spec) {
-  if (Spec.rfind("wait:", 0) == 0) {
-    Sleep(static_cast<DWORD>(std::atoi(Spec.c_str() + 5)));
+bool Press(const std::string& Step) {
+  if (Step.rfind("wait:", 0) == 0) {
+    Sleep(static_cast<DWORD>(std::atoi(Step.c_str() + 5)));
     return true;
   }
-  if (Spec.rfind("text:", 0) == 0) {
+  if (Step.rfind("text:", 0) == 0) {
     std::vector<INPUT> inputs;
-    for (wchar_t unit : Wide(Spec.substr(5))) {
+    for (wchar_t unit : Wide(Step.substr(5))) {
       inputs.push_back(Unicode(unit, false));
       inputs.push_back(Unicode(unit, true));
     }
     return Send(inputs);
   }
   std::vector<WORD> modifiers;
-  std::string key = Spec;
+  std::string key = Step;
   for (;;) {
     if (key.rfind("alt+", 0) == 0) modifiers.push_back(VK_MENU), key.erase(0, 4);
     else if (key.rfind("ctrl+", 0) == 0) modifiers.push_back(VK_CONTROL), key.erase(0, 5);
